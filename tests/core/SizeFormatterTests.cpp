@@ -79,6 +79,7 @@ TEST(SizeFormatter, WithoutInjectionTheCLibraryLocaleDecides) {
 }
 
 TEST(SizeFormatter, SeparatorMayChangeWhileOtherThreadsFormat) {
+    SizeFormatter::setDecimalSeparator(",");
     std::atomic<bool> stop = false;
     std::atomic<int> unexpected = 0;
     std::vector<std::thread> formatters;
