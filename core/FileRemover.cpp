@@ -11,7 +11,9 @@
 #include <optional>
 #include <utility>
 
+#include "core/FileDescriptor.h"
 #include "core/FileOperationError.h"
+#include "core/ItemLocation.h"
 #include "core/SystemMessage.h"
 #include "core/Trash.h"
 
@@ -20,24 +22,6 @@ namespace quillmere::FileRemover {
 namespace {
 
 constexpr const char* unknownFailureMessage = "L'opération a échoué.";
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // What removal needs to know of one entry, read without following a link or triggering an
 // automount.
@@ -72,7 +56,7 @@ struct Child {
 
 // A folder being emptied: its descriptor, the names it held when opened and the next one to handle.
 struct Frame {
-    Descriptor fd;
+    FileDescriptor fd;
     dev_t device = 0;
     std::string name;
     std::vector<Child> children;
@@ -105,37 +89,18 @@ int readChildren(int fd, std::vector<Child>& children) {
     return error;
 }
 
-struct Split {
-    FilePath parent;
-    std::string name;
-};
-
-Split split(const FilePath& item) {
-    std::string name = item.lastComponent();
-    if (item.empty() || item.bytes().front() != '/' || item.standardized().bytes() == "/" || name == "." ||
-        name == "..") {
-        throw FileOperationError(EINVAL);
-    }
-    std::string parent = item.bytes();
-    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
-    parent.resize(parent.size() - name.size());
-    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
-    return {FilePath(parent.empty() ? "/" : parent), std::move(name)};
-}
-
 class Deletion {
 public:
-    explicit Deletion(int parent) : parent_(parent) {}
-
     // Empties and removes the folder `name` of `dir`, depth first on an explicit stack.
     void removeFolder(int dir, const std::string& name, const Node& node) {
+        root_ = dir;
         enter(dir, name, node);
         while (!stack_.empty()) {
             Frame& top = stack_.back();
             if (top.next == top.children.size()) {
                 std::string done = std::move(top.name);
                 stack_.pop_back();  // closes the folder before it is removed
-                int holder = stack_.empty() ? parent_ : stack_.back().fd.get();
+                int holder = stack_.empty() ? root_ : stack_.back().fd.get();
                 if (::unlinkat(holder, done.c_str(), AT_REMOVEDIR) != 0) note(errno);
                 continue;
             }
@@ -169,7 +134,7 @@ private:
     }
 
     void enter(int dir, const std::string& name, const Node& node) {
-        Descriptor fd(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor fd(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd.valid()) {
             int error = errno;
             // An unreadable folder that is empty can still go.
@@ -196,7 +161,7 @@ private:
         stack_.push_back(std::move(frame));
     }
 
-    int parent_;
+    int root_ = -1;
     std::vector<Frame> stack_;
     std::optional<FileOperationError> first_;
 };
@@ -204,8 +169,8 @@ private:
 }  // namespace
 
 void deletePermanently(const FilePath& url) {
-    const Split where = split(url);
-    Descriptor parent(::open(where.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const ItemLocation where = ItemLocation::of(url);
+    FileDescriptor parent(::open(where.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat parentInfo {};
     if (!parent.valid() || ::fstat(parent.get(), &parentInfo) != 0) throw FileOperationError(errno);
     const Node node = inspect(parent.get(), where.name.c_str());
@@ -215,8 +180,9 @@ void deletePermanently(const FilePath& url) {
         return;
     }
     // Emptying a mount point would wipe another volume; it could not be removed anyway.
-    if (node.mountRoot || node.device != parentInfo.st_dev) throw FileOperationError(EBUSY, mountPointMessage);
-    Deletion(parent.get()).removeFolder(parent.get(), where.name, node);
+    if (node.mountRoot || node.device != parentInfo.st_dev)
+        throw FileOperationError(EBUSY, mountPointMessage);
+    Deletion().removeFolder(parent.get(), where.name, node);
 }
 
 void moveToTrash(const FilePath& url) { Trash::moveToTrash(url); }

@@ -13,25 +13,43 @@ namespace {
 const char* ownText(int error) {
     switch (error) {
         case EACCES:
-        case EPERM: return "Permission refusée.";
-        case ENOENT: return "L'élément n'existe pas ou plus.";
-        case ENOTDIR: return "Un élément du chemin n'est pas un dossier.";
-        case EROFS: return "Le système de fichiers est en lecture seule.";
-        case EBUSY: return "L'élément est occupé ou en cours d'utilisation.";
-        case EXDEV: return "L'opération ne peut pas passer d'un volume à un autre.";
-        case ENOSPC: return "Il n'y a plus d'espace disponible sur le volume.";
-        case EDQUOT: return "Le quota d'espace disque est dépassé.";
-        case ENAMETOOLONG: return "Le nom est trop long.";
-        case EEXIST: return "Un élément du même nom existe déjà à cet emplacement.";
-        case ENOTEMPTY: return "Le dossier n'est pas vide.";
-        case EISDIR: return "L'élément est un dossier.";
-        case ELOOP: return "Trop de liens symboliques dans le chemin.";
-        case EIO: return "Erreur d'entrée-sortie.";
+        case EPERM:
+            return "Permission refusée.";
+        case ENOENT:
+            return "L'élément n'existe pas ou plus.";
+        case ENOTDIR:
+            return "Un élément du chemin n'est pas un dossier.";
+        case EROFS:
+            return "Le système de fichiers est en lecture seule.";
+        case EBUSY:
+            return "L'élément est occupé ou en cours d'utilisation.";
+        case EXDEV:
+            return "L'opération ne peut pas passer d'un volume à un autre.";
+        case ENOSPC:
+            return "Il n'y a plus d'espace disponible sur le volume.";
+        case EDQUOT:
+            return "Le quota d'espace disque est dépassé.";
+        case ENAMETOOLONG:
+            return "Le nom est trop long.";
+        case EEXIST:
+            return "Un élément du même nom existe déjà à cet emplacement.";
+        case ENOTEMPTY:
+            return "Le dossier n'est pas vide.";
+        case EISDIR:
+            return "L'élément est un dossier.";
+        case ELOOP:
+            return "Trop de liens symboliques dans le chemin.";
+        case EIO:
+            return "Erreur d'entrée-sortie.";
         case EMFILE:
-        case ENFILE: return "Trop de fichiers ouverts.";
-        case ENOMEM: return "Mémoire insuffisante.";
-        case EINVAL: return "Opération impossible sur cet élément.";
-        default: return nullptr;
+        case ENFILE:
+            return "Trop de fichiers ouverts.";
+        case ENOMEM:
+            return "Mémoire insuffisante.";
+        case EINVAL:
+            return "Opération impossible sur cet élément.";
+        default:
+            return nullptr;
     }
 }
 

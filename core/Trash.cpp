@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/FileDescriptor.h"
 #include "core/FileOperationError.h"
+#include "core/ItemLocation.h"
 #include "core/MountTable.h"
 
 namespace quillmere::Trash {
@@ -25,53 +27,14 @@ namespace {
 constexpr std::string_view infoSuffix = ".trashinfo";
 constexpr int maxNameAttempts = 100000;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports what close() says (a deferred write error on some file systems).
-    int close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
-
 [[noreturn]] void fail(int error) { throw FileOperationError(error); }
 
-struct Split {
-    FilePath parent;
-    std::string name;
-};
-
-// The folder and the name of an item; the root and names that are not real entries are refused.
-Split split(const FilePath& item) {
-    FilePath normal = item.standardized();
-    std::string name = item.lastComponent();
-    if (item.empty() || item.bytes().front() != '/' || normal.bytes() == "/" || name == "." || name == "..") {
-        fail(EINVAL);
-    }
-    std::string parent = item.bytes();
-    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
-    parent.resize(parent.size() - name.size());
-    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
-    return {FilePath(parent.empty() ? "/" : parent), std::move(name)};
+FileDescriptor openFolder(const FilePath& path) {
+    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-Descriptor openFolder(const FilePath& path) {
-    return Descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-Descriptor openFolderAt(int dir, const std::string& name) {
-    return Descriptor(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+FileDescriptor openFolderAt(int dir, const std::string& name) {
+    return FileDescriptor(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // The folder's path as the kernel knows it, symbolic links resolved; `fallback` when unknown.
@@ -150,8 +113,8 @@ int renameNoReplace(int fromDir, const std::string& fromName, int toDir, const s
 
 struct TrashFolder {
     FilePath files;
-    Descriptor filesFd;
-    Descriptor infoFd;
+    FileDescriptor filesFd;
+    FileDescriptor infoFd;
 };
 
 // Creates (0700) and opens the files/ and info/ folders of a trash folder already open.
@@ -163,7 +126,7 @@ std::optional<TrashFolder> openTrashContents(int trash, const FilePath& trashPat
             error = errno;
             return std::nullopt;
         }
-        Descriptor fd = openFolderAt(trash, name);
+        FileDescriptor fd = openFolderAt(trash, name);
         struct stat info {};
         if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
             error = errno;
@@ -202,7 +165,7 @@ std::optional<TrashFolder> openHomeTrash(const FilePath& path, dev_t device, int
             return std::nullopt;
         }
     }
-    Descriptor trash = openFolder(path);
+    FileDescriptor trash = openFolder(path);
     struct stat info {};
     if (!trash.valid() || ::fstat(trash.get(), &info) != 0) {
         error = errno;
@@ -216,26 +179,26 @@ std::optional<TrashFolder> openHomeTrash(const FilePath& path, dev_t device, int
 }
 
 // A per-user folder of a top-directory trash: a real folder (never a link) owned by the user.
-Descriptor openOwnFolderAt(int dir, const std::string& name, dev_t device, int& error) {
+FileDescriptor openOwnFolderAt(int dir, const std::string& name, dev_t device, int& error) {
     if (::mkdirat(dir, name.c_str(), 0700) != 0 && errno != EEXIST) {
         error = errno;
-        return Descriptor();
+        return FileDescriptor();
     }
-    Descriptor fd = openFolderAt(dir, name);
+    FileDescriptor fd = openFolderAt(dir, name);
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
         error = errno == ELOOP || errno == ENOTDIR ? EPERM : errno;
-        return Descriptor();
+        return FileDescriptor();
     }
     if (info.st_uid != ::geteuid() || info.st_dev != device) {
         error = EPERM;
-        return Descriptor();
+        return FileDescriptor();
     }
     return fd;
 }
 
 std::optional<TrashFolder> openTopTrash(const FilePath& topdir, dev_t device, int& error) {
-    Descriptor top = openFolder(topdir);
+    FileDescriptor top = openFolder(topdir);
     struct stat info {};
     if (!top.valid() || ::fstat(top.get(), &info) != 0) {
         error = errno;
@@ -255,10 +218,10 @@ std::optional<TrashFolder> openTopTrash(const FilePath& topdir, dev_t device, in
     struct stat shared {};
     if (::fstatat(top.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
         (shared.st_mode & S_ISVTX) != 0 && shared.st_dev == device) {
-        Descriptor sharedFd = openFolderAt(top.get(), ".Trash");
+        FileDescriptor sharedFd = openFolderAt(top.get(), ".Trash");
         int sharedError = 0;
-        Descriptor own = sharedFd.valid() ? openOwnFolderAt(sharedFd.get(), uid, device, sharedError)
-                                          : Descriptor();
+        FileDescriptor own =
+            sharedFd.valid() ? openOwnFolderAt(sharedFd.get(), uid, device, sharedError) : FileDescriptor();
         if (own.valid()) {
             int contentsError = 0;
             auto folder = openTrashContents(own.get(), topdir.appending(".Trash").appending(uid), device,
@@ -266,7 +229,7 @@ std::optional<TrashFolder> openTopTrash(const FilePath& topdir, dev_t device, in
             if (folder) return folder;
         }
     }
-    Descriptor own = openOwnFolderAt(top.get(), ".Trash-" + uid, device, error);
+    FileDescriptor own = openOwnFolderAt(top.get(), ".Trash-" + uid, device, error);
     if (!own.valid()) return std::nullopt;
     return openTrashContents(own.get(), topdir.appending(".Trash-" + uid), device, error);
 }
@@ -281,6 +244,33 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
+// The decoded Path of a .trashinfo record; nothing when it is missing or malformed.
+std::optional<std::string> recordedPath(int infoFolder, const std::string& infoName) {
+    FileDescriptor fd(::openat(infoFolder, infoName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    while (text.size() < 65536) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::string_view rest = text;
+    bool inGroup = false;
+    while (!rest.empty()) {
+        std::size_t newline = rest.find('\n');
+        std::string_view line = rest.substr(0, newline);
+        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+        if (!line.empty() && line.front() == '[') {
+            inGroup = line == "[Trash Info]";
+        } else if (inGroup && line.starts_with("Path=")) {
+            return decodePath(line.substr(5));
+        }
+    }
+    return std::nullopt;
+}
+
 // Records the item in info/ under a fresh name, then renames it into files/ under that name.
 // Nothing when the rename crosses a mount (another trash may still do); throws other failures.
 std::optional<FilePath> moveInto(const TrashFolder& trash, int parent, const std::string& name,
@@ -290,8 +280,8 @@ std::optional<FilePath> moveInto(const TrashFolder& trash, int parent, const std
     for (int attempt = 1; attempt <= maxNameAttempts; ++attempt) {
         const std::string trashName = candidateName(name, attempt);
         const std::string infoName = trashName + std::string(infoSuffix);
-        Descriptor info(::openat(trash.infoFd.get(), infoName.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        FileDescriptor info(::openat(trash.infoFd.get(), infoName.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!info.valid()) {
             if (errno == EEXIST) continue;
             fail(errno);
@@ -343,8 +333,9 @@ std::string encodePath(std::string_view bytes) {
     text.reserve(bytes.size());
     for (char c : bytes) {
         auto byte = static_cast<unsigned char>(c);
-        bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                     byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
+        bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                     (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                     byte == '~' || byte == '/';
         if (plain) {
             text.push_back(c);
         } else {
@@ -380,14 +371,14 @@ std::optional<std::string> decodePath(std::string_view text) {
 }
 
 FilePath moveToTrash(const FilePath& item) {
-    const Split where = split(item);
-    Descriptor parent = openFolder(where.parent);
+    const ItemLocation where = ItemLocation::of(item);
+    FileDescriptor parent = openFolder(where.folder);
     struct stat parentInfo {};
     struct stat itemInfo {};
     if (!parent.valid() || ::fstat(parent.get(), &parentInfo) != 0) fail(errno);
     if (::fstatat(parent.get(), where.name.c_str(), &itemInfo, AT_SYMLINK_NOFOLLOW) != 0) fail(errno);
     const dev_t device = parentInfo.st_dev;
-    const FilePath folder = resolvedPath(parent.get(), where.parent);
+    const FilePath folder = resolvedPath(parent.get(), where.folder);
     int setupError = 0;
 
     const FilePath home = homeTrash();
@@ -398,7 +389,8 @@ FilePath moveToTrash(const FilePath& item) {
             throw FileOperationError(setupError, noUsableTrashMessage);
         }
         if (trash) {
-            if (auto moved = moveInto(*trash, parent.get(), where.name, folder.appending(where.name).bytes())) {
+            if (auto moved =
+                    moveInto(*trash, parent.get(), where.name, folder.appending(where.name).bytes())) {
                 return *moved;
             }
         }
@@ -427,27 +419,38 @@ FilePath moveToTrash(const FilePath& item) {
 }
 
 void restore(const FilePath& inTrash, const FilePath& original) {
-    const Split stored = split(inTrash);
-    const Split target = split(original);
-    if (stored.parent.lastComponent() != "files") fail(EINVAL);
+    const ItemLocation stored = ItemLocation::of(inTrash);
+    const ItemLocation target = ItemLocation::of(original);
+    if (stored.folder.lastComponent() != "files") fail(EINVAL);
 
-    Descriptor files = openFolder(stored.parent);
+    FileDescriptor files = openFolder(stored.folder);
     struct stat item {};
     if (!files.valid() || ::fstatat(files.get(), stored.name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) throw FileOperationError(ENOENT, notInTrashMessage);
         fail(errno);
     }
-    Descriptor parent = openFolder(target.parent);
+    FileDescriptor parent = openFolder(target.folder);
     if (!parent.valid()) {
         if (errno == ENOENT || errno == ENOTDIR) throw FileOperationError(ENOENT, missingParentMessage);
         fail(errno);
     }
+    // The record must still name the original: after the trash was emptied, the same name may
+    // hold another item, which must not come out in its place.
+    const std::string infoName = stored.name + std::string(infoSuffix);
+    FileDescriptor info = openFolder(stored.folder.parent().appending("info"));
+    const std::optional<std::string> recorded =
+        info.valid() ? recordedPath(info.get(), infoName) : std::nullopt;
+    const std::string expected = resolvedPath(parent.get(), target.folder).appending(target.name).bytes();
+    const bool same =
+        recorded && !recorded->empty() &&
+        (recorded->front() == '/' ? *recorded == expected : expected.ends_with("/" + *recorded));
+    if (!same) throw FileOperationError(ENOENT, notInTrashMessage);
+
     if (renameNoReplace(files.get(), stored.name, parent.get(), target.name) != 0) {
         fail(errno == ENOTEMPTY ? EEXIST : errno);
     }
     // The item is back; a record that cannot be deleted only leaves a stale line in the trash.
-    Descriptor info = openFolder(stored.parent.parent().appending("info"));
-    if (info.valid()) ::unlinkat(info.get(), (stored.name + std::string(infoSuffix)).c_str(), 0);
+    ::unlinkat(info.get(), infoName.c_str(), 0);
 }
 
 }  // namespace quillmere::Trash

@@ -23,11 +23,14 @@ namespace {
 
 using MountTable::Mount;
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 int64_t bytes(unsigned long long count, unsigned long long unit) {
     unsigned long long product = 0;
-    if (__builtin_mul_overflow(count, unit, &product) || product > static_cast<unsigned long long>(INT64_MAX)) {
+    if (__builtin_mul_overflow(count, unit, &product) ||
+        product > static_cast<unsigned long long>(INT64_MAX)) {
         return INT64_MAX;
     }
     return static_cast<int64_t>(product);
@@ -136,12 +139,16 @@ std::string decodeLabel(std::string_view name) {
 }
 
 const std::set<std::string_view>& hiddenTypes() {
-    static const auto& types = *new std::set<std::string_view>{
-        "proc",      "sysfs",       "devpts",     "devtmpfs",      "cgroup",   "cgroup2",   "debugfs",
-        "tracefs",   "securityfs",  "bpf",        "pstore",        "configfs", "fusectl",   "mqueue",
-        "binfmt_misc", "efivarfs",  "nsfs",       "selinuxfs",     "autofs",   "tmpfs",     "ramfs",
-        "hugetlbfs", "rpc_pipefs",  "squashfs",   "nfsd",          "sockfs",   "pipefs",    "devfs",
-        "usbfs",     "fuse.portal", "fuse.gvfsd-fuse", "fuse.snapfuse", "fuse.lxcfs"};
+    static const auto& types =
+        *new std::set<std::string_view>{"proc",       "sysfs",       "devpts",          "devtmpfs",
+                                        "cgroup",     "cgroup2",     "debugfs",         "tracefs",
+                                        "securityfs", "bpf",         "pstore",          "configfs",
+                                        "fusectl",    "mqueue",      "binfmt_misc",     "efivarfs",
+                                        "nsfs",       "selinuxfs",   "autofs",          "tmpfs",
+                                        "ramfs",      "hugetlbfs",   "rpc_pipefs",      "squashfs",
+                                        "nfsd",       "sockfs",      "pipefs",          "devfs",
+                                        "usbfs",      "fuse.portal", "fuse.gvfsd-fuse", "fuse.snapfuse",
+                                        "fuse.lxcfs"};
     return types;
 }
 
@@ -229,9 +236,9 @@ void PendingProbes::end(const FilePath& path) {
 
 bool isNetworkFileSystem(std::string_view fsType) {
     static constexpr std::array<std::string_view, 17> network = {
-        "nfs",  "nfs4",      "cifs",      "smb3",        "smbfs",          "ncpfs",      "9p",
-        "afs",  "ceph",      "glusterfs", "lustre",      "davfs",          "fuse.sshfs", "fuse.rclone",
-        "fuse.s3fs", "fuse.glusterfs", "fuse.curlftpfs"};
+        "nfs",        "nfs4",        "cifs",      "smb3",           "smbfs",         "ncpfs",
+        "9p",         "afs",         "ceph",      "glusterfs",      "lustre",        "davfs",
+        "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs", "fuse.curlftpfs"};
     return std::find(network.begin(), network.end(), fsType) != network.end();
 }
 
@@ -241,7 +248,8 @@ bool isHidden(const Mount& mount) {
     for (const char* system : {"/proc", "/sys", "/dev", "/snap", "/var/lib/snapd", "/efi"}) {
         if (MountTable::isWithin(point, FilePath(system))) return true;
     }
-    if (MountTable::isWithin(point, FilePath("/run")) && !MountTable::isWithin(point, FilePath("/run/media"))) {
+    if (MountTable::isWithin(point, FilePath("/run")) &&
+        !MountTable::isWithin(point, FilePath("/run/media"))) {
         return true;
     }
     // /boot, /boot/efi, /bootfs...
@@ -340,7 +348,8 @@ std::vector<VolumeUsage> volumes(std::string_view mountInfo, const Probes& probe
     return result;
 }
 
-std::optional<VolumeUsage> volumeHolding(const FilePath& path, std::string_view mountInfo, const Probes& probes) {
+std::optional<VolumeUsage> volumeHolding(const FilePath& path, std::string_view mountInfo,
+                                         const Probes& probes) {
     const std::optional<Capacity> capacity = probeAll({path}, probes).front();
     if (!capacity) return std::nullopt;
     const std::vector<Mount> mounts = MountTable::parse(mountInfo);
@@ -349,8 +358,8 @@ std::optional<VolumeUsage> volumeHolding(const FilePath& path, std::string_view 
     if (mount == nullptr) {
         return VolumeUsage{path.lastComponent(), path, capacity->totalBytes, capacity->availableBytes, true};
     }
-    return VolumeUsage{nameOf(*mount, probes), mount->mountPoint, capacity->totalBytes, capacity->availableBytes,
-                       isInternal(*mount, probes)};
+    return VolumeUsage{nameOf(*mount, probes), mount->mountPoint, capacity->totalBytes,
+                       capacity->availableBytes, isInternal(*mount, probes)};
 }
 
 std::vector<VolumeUsage> current() { return volumes(MountTable::readCurrent(), systemProbes()); }

@@ -67,7 +67,8 @@ const Probes& systemProbes();
 std::vector<VolumeUsage> volumes(std::string_view mountInfo, const Probes& probes);
 
 // The record of the volume holding `path`, as mainVolume() builds it.
-std::optional<VolumeUsage> volumeHolding(const FilePath& path, std::string_view mountInfo, const Probes& probes);
+std::optional<VolumeUsage> volumeHolding(const FilePath& path, std::string_view mountInfo,
+                                         const Probes& probes);
 
 // Whether a mount is left out of the list: kernel and memory file systems, snaps, /boot*, the
 // system's own folders (/proc, /sys, /dev, /run but /run/media).

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,7 +160,8 @@ TEST_F(FileRemoverTrash, TrashThenRestoreEveryKind) {
         EXPECT_TRUE(exists(item.inTrash));
         auto record = readRecord(recordOf(item.inTrash));
         EXPECT_EQ(record["header"], "[Trash Info]");
-        EXPECT_EQ(Trash::decodePath(record["Path"]), realPath(temp_.path()).bytes() + "/work/" + urls[i].lastComponent());
+        EXPECT_EQ(Trash::decodePath(record["Path"]),
+                  realPath(temp_.path()).bytes() + "/work/" + urls[i].lastComponent());
         EXPECT_TRUE(std::regex_match(record["DeletionDate"], date)) << record["DeletionDate"];
     }
     // The link went to the Trash as a link; what it pointed to stayed.
@@ -252,7 +253,11 @@ TEST_F(FileRemoverTrash, RestoreFailsWithoutParentOrAfterEmptying) {
     const auto result = FileRemover::remove({nested, plain}, false);
     ASSERT_EQ(result.trashed.size(), 2u);
     ASSERT_EQ(::rmdir((temp_ / "gone").c_str()), 0);
-    ASSERT_EQ(::unlink(result.trashed[1].inTrash.c_str()), 0);  // the Trash was emptied meanwhile
+    // The Trash was emptied meanwhile, and another item of the same name went there since.
+    ASSERT_EQ(::unlink(result.trashed[1].inTrash.c_str()), 0);
+    ASSERT_EQ(::unlink(recordOf(result.trashed[1].inTrash).c_str()), 0);
+    const auto newcomer = FileRemover::remove({temp_.writeFile("elsewhere/y", "newcomer")}, false);
+    ASSERT_EQ(newcomer.trashed.at(0).inTrash, result.trashed[1].inTrash);
 
     const auto back = FileRemover::restore(result.trashed);
     EXPECT_TRUE(back.removed.empty());
@@ -260,7 +265,10 @@ TEST_F(FileRemoverTrash, RestoreFailsWithoutParentOrAfterEmptying) {
     EXPECT_EQ(back.failures[0], (FileRemover::Failure{nested, Trash::missingParentMessage}));
     EXPECT_EQ(back.failures[1], (FileRemover::Failure{plain, Trash::notInTrashMessage}));
     EXPECT_FALSE(exists(temp_ / "gone"));  // never created
+    EXPECT_FALSE(exists(plain));
     EXPECT_TRUE(exists(result.trashed[0].inTrash));
+    EXPECT_EQ(contents(newcomer.trashed[0].inTrash), "newcomer");
+    EXPECT_TRUE(FileRemover::restore(newcomer.trashed).allSucceeded());
 }
 
 TEST_F(FileRemoverTrash, FailureMidBatchDoesNotStopIt) {
@@ -273,8 +281,7 @@ TEST_F(FileRemoverTrash, FailureMidBatchDoesNotStopIt) {
 
         EXPECT_EQ(result.removed, (std::vector<FilePath>{a, b}));
         const std::string notFound = SystemMessage::describe(ENOENT);
-        EXPECT_EQ(result.failures,
-                  (std::vector<FileRemover::Failure>{{missing, notFound}, {a, notFound}}));
+        EXPECT_EQ(result.failures, (std::vector<FileRemover::Failure>{{missing, notFound}, {a, notFound}}));
         EXPECT_FALSE(result.allSucceeded());
         EXPECT_FALSE(exists(a));
         EXPECT_FALSE(exists(b));

@@ -26,12 +26,12 @@ namespace Trash = quillmere::Trash;
 namespace {
 
 // Checks inside a forked child, where gtest's assertions would not reach the parent.
-#define CHILD_CHECK(condition)                                                             \
-    do {                                                                                   \
-        if (!(condition)) {                                                                \
+#define CHILD_CHECK(condition)                                                                 \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            return 1;                                                                      \
-        }                                                                                  \
+            return 1;                                                                          \
+        }                                                                                      \
     } while (0)
 
 constexpr int cannotMount = 125;
@@ -42,7 +42,8 @@ std::optional<int> inMountNamespace(const std::function<int()>& body) {
     pid_t child = ::fork();
     if (child < 0) return std::nullopt;
     if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             ::_exit(cannotMount);
         }
         ::_exit(body());
@@ -53,7 +54,9 @@ std::optional<int> inMountNamespace(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-bool mountMemory(const FilePath& at) { return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=8m,mode=0755") == 0; }
+bool mountMemory(const FilePath& at) {
+    return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=8m,mode=0755") == 0;
+}
 
 bool exists(const FilePath& path) {
     struct stat info {};
@@ -93,7 +96,8 @@ TEST(Trash, PathEncodingRoundTrips) {
         EXPECT_EQ(Trash::decodePath(text), bytes);
     }
     EXPECT_EQ(Trash::decodePath("%c3%a9"), "\xc3\xa9");
-    for (const char* malformed : {"%", "%4", "/a%zz", "%G0"}) EXPECT_EQ(Trash::decodePath(malformed), std::nullopt);
+    for (const char* malformed : {"%", "%4", "/a%zz", "%G0"})
+        EXPECT_EQ(Trash::decodePath(malformed), std::nullopt);
 }
 
 TEST(Trash, OtherFileSystemsUseTheirTopDirectoryTrash) {
@@ -140,7 +144,8 @@ TEST(Trash, OtherFileSystemsUseTheirTopDirectoryTrash) {
         CHILD_CHECK(::mkdir(loose.appending(".Trash").c_str(), 0777) == 0);
         CHILD_CHECK(::chmod(loose.appending(".Trash").c_str(), 0777) == 0);
         CHILD_CHECK(std::ofstream(loose.appending("h").bytes()) << "h");
-        CHILD_CHECK(Trash::moveToTrash(loose.appending("h")) == loose.appending(".Trash-" + uid + "/files/h"));
+        CHILD_CHECK(Trash::moveToTrash(loose.appending("h")) ==
+                    loose.appending(".Trash-" + uid + "/files/h"));
 
         // A ".Trash-$uid" that is a link leads nowhere: no trash, nothing moved, nothing copied.
         CHILD_CHECK(::symlink(elsewhere.c_str(), trapped.appending(".Trash-" + uid).c_str()) == 0);

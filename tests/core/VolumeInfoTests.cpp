@@ -31,7 +31,8 @@ struct FakeSystem {
 
     VolumeInfo::Probes probes() const {
         VolumeInfo::Probes probes;
-        probes.capacity = [capacities = capacities](const FilePath& path) -> std::optional<VolumeInfo::Capacity> {
+        probes.capacity = [capacities =
+                               capacities](const FilePath& path) -> std::optional<VolumeInfo::Capacity> {
             auto found = capacities.find(path.bytes());
             if (found == capacities.end()) return std::nullopt;
             return found->second;
@@ -121,8 +122,9 @@ TEST(VolumeInfo, ListFromAMountTable) {
 
     const auto volumes = VolumeInfo::volumes(table, system.probes());
     // Internal first, then largest first; equal totals ("/" and "/mnt/nolabel") keep table order.
-    EXPECT_EQ(ids(volumes), (std::vector<std::string>{"/home", "/", "/mnt/nolabel", "/mnt/stacked", "/mnt/overfull",
-                                                      "/mnt/nfs", "/media/u/Key One", "/run/media/u/Camera"}));
+    EXPECT_EQ(ids(volumes),
+              (std::vector<std::string>{"/home", "/", "/mnt/nolabel", "/mnt/stacked", "/mnt/overfull",
+                                        "/mnt/nfs", "/media/u/Key One", "/run/media/u/Camera"}));
     std::map<std::string, VolumeUsage> byId;
     for (const auto& volume : volumes) byId[volume.id().bytes()] = volume;
     EXPECT_EQ(byId["/"].name, "Système");
@@ -207,7 +209,8 @@ TEST(VolumeInfo, DeadMountIsCutOffByTheDeadline) {
 TEST(VolumeInfo, DeviceProbesReadSysfs) {
     TempDir temp;
     const FilePath sys = temp / "sys";
-    const std::string usbDisk = "devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb";
+    const std::string usbDisk =
+        "devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb";
     const std::string nvmeDisk = "devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1";
     const std::string cardDisk = "devices/pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0/block/sdc";
     temp.writeFile("sys/" + usbDisk + "/removable", "0\n");
@@ -225,7 +228,8 @@ TEST(VolumeInfo, DeviceProbesReadSysfs) {
     temp.makeSymlink("sys/class/block/sdb1", "../../" + usbDisk + "/sdb1");
     temp.makeSymlink("sys/class/block/nvme0n1p2", "../../" + nvmeDisk + "/nvme0n1p2");
     temp.makeSymlink("sys/devices/virtual/block/dm-0/slaves/sdb1", "../../../../../" + usbDisk + "/sdb1");
-    temp.makeSymlink("sys/devices/virtual/block/dm-1/slaves/nvme0n1p2", "../../../../../" + nvmeDisk + "/nvme0n1p2");
+    temp.makeSymlink("sys/devices/virtual/block/dm-1/slaves/nvme0n1p2",
+                     "../../../../../" + nvmeDisk + "/nvme0n1p2");
     const FilePath labels = temp.makeFolder("by-label");
     temp.makeSymlink("by-label/USB\\x20KEY", "../../sdb1");
     temp.makeSymlink("by-label/root", "../../nvme0n1p2");
