@@ -245,7 +245,8 @@ bool isNetworkFileSystem(std::string_view fsType) {
 bool isHidden(const Mount& mount) {
     if (hiddenTypes().count(mount.fsType) != 0) return true;
     const FilePath& point = mount.mountPoint;
-    for (const char* system : {"/proc", "/sys", "/dev", "/snap", "/var/lib/snapd", "/efi"}) {
+    for (const char* system : {"/proc", "/sys", "/dev", "/snap", "/var/lib/snapd", "/var/lib/docker",
+                               "/var/lib/containers", "/efi"}) {
         if (MountTable::isWithin(point, FilePath(system))) return true;
     }
     if (MountTable::isWithin(point, FilePath("/run")) &&

@@ -71,7 +71,7 @@ std::optional<VolumeUsage> volumeHolding(const FilePath& path, std::string_view 
                                          const Probes& probes);
 
 // Whether a mount is left out of the list: kernel and memory file systems, snaps, /boot*, the
-// system's own folders (/proc, /sys, /dev, /run but /run/media).
+// system's own folders (/proc, /sys, /dev, /run but /run/media, container storage).
 bool isHidden(const MountTable::Mount& mount);
 bool isNetworkFileSystem(std::string_view fsType);
 

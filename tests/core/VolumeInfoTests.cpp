@@ -101,9 +101,11 @@ TEST(VolumeInfo, ListFromAMountTable) {
         "39 28 8:65 / /etc/hostname rw - ext4 /dev/sde1 rw\n"
         "40 25 0:60 / /run/media/u/Camera rw - exfat /dev/sdf1 rw\n"
         "41 28 8:81 / /mnt/nolabel rw - ext4 /dev/sdg1 rw\n"
-        "42 28 8:97 / /mnt/overfull rw - ext4 /dev/sdh1 rw\n";
+        "42 28 8:97 / /mnt/overfull rw - ext4 /dev/sdh1 rw\n"
+        "43 28 0:70 / /var/lib/docker/overlay2/abc/merged rw - overlay overlay rw\n";
     FakeSystem system;
-    for (const char* point : {"/proc", "/sys", "/dev", "/run", "/boot", "/boot/efi", "/snap/core22/1234"}) {
+    for (const char* point : {"/proc", "/sys", "/dev", "/run", "/boot", "/boot/efi", "/snap/core22/1234",
+                              "/var/lib/docker/overlay2/abc/merged"}) {
         system.capacities[point] = {10 * GB, GB};
     }
     system.capacities["/"] = {500 * GB, 100 * GB};
