@@ -1,0 +1,231 @@
+#include "core/FileRemover.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "core/FileDescriptor.h"
+#include "core/FileOperationError.h"
+#include "core/ItemLocation.h"
+#include "core/SystemMessage.h"
+#include "core/Trash.h"
+
+namespace quillmere::FileRemover {
+
+namespace {
+
+constexpr const char* unknownFailureMessage = "L'opération a échoué.";
+
+// What removal needs to know of one entry, read without following a link or triggering an
+// automount.
+struct Node {
+    int error = 0;
+    mode_t mode = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool mountRoot = false;
+};
+
+Node inspect(int dir, const char* name) {
+    Node node;
+    struct statx info {};
+    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO, &info) != 0) {
+        node.error = errno;
+        return node;
+    }
+    node.mode = info.stx_mode;
+    node.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    node.inode = info.stx_ino;
+    // A bind mount of the same device has the same st_dev; only this attribute tells it apart.
+    node.mountRoot = (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                     (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return node;
+}
+
+struct Child {
+    std::string name;
+    unsigned char type;
+};
+
+// A folder being emptied: its descriptor, the names it held when opened and the next one to handle.
+struct Frame {
+    FileDescriptor fd;
+    dev_t device = 0;
+    std::string name;
+    std::vector<Child> children;
+    std::size_t next = 0;
+};
+
+// The whole listing is read before anything is deleted, so deleting never disturbs the reading.
+int readChildren(int fd, std::vector<Child>& children) {
+    int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return errno;
+    DIR* dir = ::fdopendir(copy);
+    if (dir == nullptr) {
+        int error = errno;
+        ::close(copy);
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        struct dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        children.push_back({std::string(name), entry->d_type});
+    }
+    ::closedir(dir);
+    return error;
+}
+
+class Deletion {
+public:
+    // Empties and removes the folder `name` of `dir`, depth first on an explicit stack.
+    void removeFolder(int dir, const std::string& name, const Node& node) {
+        root_ = dir;
+        enter(dir, name, node);
+        while (!stack_.empty()) {
+            Frame& top = stack_.back();
+            if (top.next == top.children.size()) {
+                std::string done = std::move(top.name);
+                stack_.pop_back();  // closes the folder before it is removed
+                int holder = stack_.empty() ? root_ : stack_.back().fd.get();
+                if (::unlinkat(holder, done.c_str(), AT_REMOVEDIR) != 0) note(errno);
+                continue;
+            }
+            const int folder = top.fd.get();
+            const dev_t device = top.device;
+            const Child child = std::move(top.children[top.next++]);
+            if (child.type == DT_DIR || child.type == DT_UNKNOWN) {
+                Node inner = inspect(folder, child.name.c_str());
+                if (inner.error != 0) {
+                    if (inner.error != ENOENT) note(inner.error);
+                    continue;
+                }
+                if (S_ISDIR(inner.mode)) {
+                    if (inner.mountRoot || inner.device != device) {
+                        note(FileOperationError(EBUSY, mountBelowMessage));
+                    } else {
+                        enter(folder, child.name, inner);  // may grow the stack: `top` is not used after
+                    }
+                    continue;
+                }
+            }
+            if (::unlinkat(folder, child.name.c_str(), 0) != 0 && errno != ENOENT) note(errno);
+        }
+        if (first_) throw *first_;
+    }
+
+private:
+    void note(int error) { note(FileOperationError(error)); }
+    void note(const FileOperationError& error) {
+        if (!first_) first_ = error;
+    }
+
+    void enter(int dir, const std::string& name, const Node& node) {
+        FileDescriptor fd(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valid()) {
+            int error = errno;
+            // An unreadable folder that is empty can still go.
+            if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) note(error);
+            return;
+        }
+        struct stat opened {};
+        if (::fstat(fd.get(), &opened) != 0) {
+            note(errno);
+            return;
+        }
+        if (opened.st_dev != node.device || opened.st_ino != node.inode) {
+            note(FileOperationError(EAGAIN, changedMessage));
+            return;
+        }
+        Frame frame;
+        frame.fd = std::move(fd);
+        frame.device = node.device;
+        frame.name = name;
+        if (int error = readChildren(frame.fd.get(), frame.children); error != 0) {
+            note(error);
+            return;
+        }
+        stack_.push_back(std::move(frame));
+    }
+
+    int root_ = -1;
+    std::vector<Frame> stack_;
+    std::optional<FileOperationError> first_;
+};
+
+}  // namespace
+
+void deletePermanently(const FilePath& url) {
+    const ItemLocation where = ItemLocation::of(url);
+    FileDescriptor parent(::open(where.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat parentInfo {};
+    if (!parent.valid() || ::fstat(parent.get(), &parentInfo) != 0) throw FileOperationError(errno);
+    const Node node = inspect(parent.get(), where.name.c_str());
+    if (node.error != 0) throw FileOperationError(node.error);
+    if (!S_ISDIR(node.mode)) {
+        if (::unlinkat(parent.get(), where.name.c_str(), 0) != 0) throw FileOperationError(errno);
+        return;
+    }
+    // Emptying a mount point would wipe another volume; it could not be removed anyway.
+    if (node.mountRoot || node.device != parentInfo.st_dev)
+        throw FileOperationError(EBUSY, mountPointMessage);
+    Deletion().removeFolder(parent.get(), where.name, node);
+}
+
+void moveToTrash(const FilePath& url) { Trash::moveToTrash(url); }
+
+RemovalResult remove(const std::vector<FilePath>& urls, bool permanently) {
+    RemovalResult result;
+    for (const FilePath& url : urls) {
+        try {
+            if (permanently) {
+                deletePermanently(url);
+            } else {
+                FilePath inTrash = Trash::moveToTrash(url);
+                result.trashed.push_back({url, std::move(inTrash)});
+            }
+            result.removed.push_back(url);
+        } catch (const FileOperationError& error) {
+            result.failures.push_back({url, error.message()});
+        } catch (const std::bad_alloc&) {
+            result.failures.push_back({url, SystemMessage::describe(ENOMEM)});
+        } catch (...) {
+            result.failures.push_back({url, unknownFailureMessage});
+        }
+    }
+    return result;
+}
+
+RemovalResult moveToTrash(const std::vector<FilePath>& urls) { return remove(urls, false); }
+
+RemovalResult restore(const std::vector<TrashedItem>& items) {
+    RemovalResult result;
+    for (const TrashedItem& item : items) {
+        try {
+            Trash::restore(item.inTrash, item.original);
+            result.removed.push_back(item.original);
+        } catch (const FileOperationError& error) {
+            result.failures.push_back({item.original, error.message()});
+        } catch (const std::bad_alloc&) {
+            result.failures.push_back({item.original, SystemMessage::describe(ENOMEM)});
+        } catch (...) {
+            result.failures.push_back({item.original, unknownFailureMessage});
+        }
+    }
+    return result;
+}
+
+}  // namespace quillmere::FileRemover

@@ -1,0 +1,22 @@
+#include "core/ItemLocation.h"
+
+#include <cerrno>
+
+#include "core/FileOperationError.h"
+
+namespace quillmere {
+
+ItemLocation ItemLocation::of(const FilePath& item) {
+    std::string name = item.lastComponent();
+    if (item.empty() || item.bytes().front() != '/' || item.standardized().bytes() == "/" || name == "." ||
+        name == "..") {
+        throw FileOperationError(EINVAL);
+    }
+    std::string folder = item.bytes();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    folder.resize(folder.size() - name.size());
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return {FilePath(folder.empty() ? "/" : std::move(folder)), std::move(name)};
+}
+
+}  // namespace quillmere
