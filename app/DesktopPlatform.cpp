@@ -28,9 +28,10 @@ void DesktopPlatform::chooseFolder(QWidget* parent, std::function<void(const Fol
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog, [onChosen = std::move(onChosen)](const QList<QUrl>& urls) {
+    // Read on acceptance: Qt's own dialog and the desktop's native one both answer selectedUrls().
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onChosen = std::move(onChosen)] {
         FolderChoice choice;
-        for (const QUrl& url : urls) {
+        for (const QUrl& url : dialog->selectedUrls()) {
             if (url.isLocalFile()) choice.folders.push_back(pathFromUrl(url));
         }
         onChosen(choice);
@@ -47,7 +48,8 @@ void DesktopPlatform::chooseSaveLocation(QWidget* parent, const SaveRequest& req
     if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
     if (!request.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(request.defaultSuffix);
     dialog->selectFile(request.fileName);
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog, [onChosen = std::move(onChosen)](const QList<QUrl>& urls) {
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onChosen = std::move(onChosen)] {
+        const QList<QUrl> urls = dialog->selectedUrls();
         if (!urls.isEmpty() && urls.first().isLocalFile()) onChosen(pathFromUrl(urls.first()));
     });
     dialog->open();

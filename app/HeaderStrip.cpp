@@ -78,8 +78,8 @@ void HeaderStrip::updateSearch() {
 }
 
 void HeaderStrip::paintEvent(QPaintEvent*) {
+    // The column behind shows through; only the hairline is the strip's own.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.fillRect(QRect(0, stripHeight - 1, width(), 1), Colors::named(NamedColor::Separator, palette()));
 }
 
