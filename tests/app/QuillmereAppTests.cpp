@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/QuillmereApp.h"
+#include "core/SizeFormatter.h"
 
 namespace quillmere {
 namespace {
@@ -35,6 +36,10 @@ TEST(QuillmereApp, RaisesTheOpenFileLimitToTheHardLimit) {
 TEST(QuillmereApp, DecimalSeparatorComesFromTheLocale) {
     EXPECT_EQ(QuillmereApp::decimalSeparator(QLocale(QLocale::French, QLocale::France)), ",");
     EXPECT_EQ(QuillmereApp::decimalSeparator(QLocale(QLocale::English, QLocale::UnitedStates)), ".");
+}
+
+TEST(QuillmereApp, HandsTheSystemDecimalSeparatorToTheCore) {
+    EXPECT_EQ(SizeFormatter::decimalSeparator(), QLocale::system().decimalPoint().toStdString());
 }
 
 TEST(QuillmereApp, ConfiguresNamesIconsAndQuitting) {
