@@ -11,7 +11,7 @@ namespace quillmere {
 namespace {
 
 TEST(FileKindStyle, EveryKindHasItsOwnLabelTintAndSymbol) {
-    const QString expected[] = {"Dossiers", "Images",   "Vidéos",  "Audio",         "Archives", "Code",
+    const QString expected[] = {"Dossiers",  "Images",   "Vidéos",  "Audio",         "Archives", "Code",
                                 "Documents", "Tableurs", "Données", "Images disque", "Autres"};
     for (const QPalette& palette : {testing::lightPalette(), testing::darkPalette()}) {
         QSet<QString> labels;
@@ -29,7 +29,8 @@ TEST(FileKindStyle, EveryKindHasItsOwnLabelTintAndSymbol) {
         EXPECT_EQ(labels.size(), 11);
         EXPECT_EQ(tints.size(), 11);
     }
-    EXPECT_EQ(FileKindStyle::tint(FileKind::folder, testing::darkPalette()), testing::darkPalette().color(QPalette::Highlight));
+    EXPECT_EQ(FileKindStyle::tint(FileKind::folder, testing::darkPalette()),
+              testing::darkPalette().color(QPalette::Highlight));
 }
 
 }  // namespace
