@@ -1,8 +1,8 @@
 #include "app/ContentUnavailableView.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/Colors.h"

@@ -28,7 +28,8 @@ protected:
     static QList<MainWindow*> openWindows() {
         QList<MainWindow*> windows;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<MainWindow*>(widget); window && window->isVisible()) windows << window;
+            if (auto* window = qobject_cast<MainWindow*>(widget); window && window->isVisible())
+                windows << window;
         }
         return windows;
     }
@@ -48,14 +49,16 @@ public:
 private:
     void refresh() {
         QStringList lines;
-        for (const FilePath& path : RecentFolders::shared().urls()) lines << QString::fromStdString(path.bytes());
+        for (const FilePath& path : RecentFolders::shared().urls())
+            lines << QString::fromStdString(path.bytes());
         label_->setText(lines.join('\n'));
     }
     QLabel* label_;
 };
 
 std::vector<ToolDescriptor> recentsTool() {
-    return {ToolDescriptor{"dashboard", "Tableau de bord", "chart.pie", [](SessionStore&) { return new RecentsView; }}};
+    return {ToolDescriptor{"dashboard", "Tableau de bord", "chart.pie",
+                           [](SessionStore&) { return new RecentsView; }}};
 }
 
 TEST_F(MainWindowTest, OpensAt900By600AndStopsAt700By450) {
@@ -89,7 +92,8 @@ TEST_F(MainWindowTest, CtrlNOpensAWindowWithItsOwnStoreSharingRecentFolders) {
     RecentFolders::shared().add(FilePath("/srv/photos"));
     auto* view = dynamic_cast<RecentsView*>(second->contentView()->detailView());
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->shown().startsWith("/srv/photos")) << "a folder opened in one window is listed in the other";
+    EXPECT_TRUE(view->shown().startsWith("/srv/photos"))
+        << "a folder opened in one window is listed in the other";
 }
 
 TEST_F(MainWindowTest, ClosingAWindowReleasesItsStore) {

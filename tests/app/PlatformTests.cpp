@@ -58,12 +58,11 @@ TEST_F(PlatformTest, RevealWithoutAFileManagerOpensTheParentFolder) {
 
 TEST_F(PlatformTest, ConfirmationDefaultsToCancelAndReportsThePressedButton) {
     DesktopPlatform platform;
-    const ConfirmationRequest request{
-        "Comment supprimer ?",
-        "<b>R&D</b> · 3 Mo",
-        {{"Mettre à la corbeille", ConfirmationButton::Role::Destructive},
-         {"Supprimer définitivement", ConfirmationButton::Role::Destructive},
-         {"Annuler", ConfirmationButton::Role::Cancel}}};
+    const ConfirmationRequest request{"Comment supprimer ?",
+                                      "<b>R&D</b> · 3 Mo",
+                                      {{"Mettre à la corbeille", ConfirmationButton::Role::Destructive},
+                                       {"Supprimer définitivement", ConfirmationButton::Role::Destructive},
+                                       {"Annuler", ConfirmationButton::Role::Cancel}}};
 
     std::vector<std::optional<std::size_t>> answers;
     platform.confirm(nullptr, request, [&](std::optional<std::size_t> answer) { answers.push_back(answer); });
@@ -115,9 +114,13 @@ TEST_F(PlatformTest, FolderPickerReportsTheFolderAndIgnoresCancel) {
 TEST_F(PlatformTest, InstalledPlatformReplacesTheDesktopOne) {
     class Silent final : public Platform {
     public:
-        void chooseFolder(QWidget*, std::function<void(const FolderChoice&)> onChosen) override { onChosen({}); }
-        void chooseSaveLocation(QWidget*, const SaveRequest&, std::function<void(const FilePath&)>) override {}
-        void confirm(QWidget*, const ConfirmationRequest&, std::function<void(std::optional<std::size_t>)>) override {}
+        void chooseFolder(QWidget*, std::function<void(const FolderChoice&)> onChosen) override {
+            onChosen({});
+        }
+        void chooseSaveLocation(QWidget*, const SaveRequest&, std::function<void(const FilePath&)>) override {
+        }
+        void confirm(QWidget*, const ConfirmationRequest&,
+                     std::function<void(std::optional<std::size_t>)>) override {}
         void reveal(const FilePath&) override {}
     };
     auto* silent = new Silent;

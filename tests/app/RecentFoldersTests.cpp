@@ -21,7 +21,8 @@ std::vector<std::string> bytesOf(const RecentFolders& recents) {
 }
 
 QJsonValue storedList() {
-    QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Quillmere/Quillmere.json");
+    QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+               "/Quillmere/Quillmere.json");
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(file.readAll()).object().value("recentFolders");
 }
@@ -50,7 +51,8 @@ TEST_F(RecentFoldersTest, NewestFirstOnceEachWrittenOnEveryAdd) {
     recents.add(FilePath("/b"));
     EXPECT_EQ(changed.count(), 4);
     EXPECT_EQ(storedList(), QJsonArray({"/b", "/c", "/a"}));
-    EXPECT_EQ(bytesOf(RecentFolders()), (std::vector<std::string>{"/b", "/c", "/a"})) << "read back as stored";
+    EXPECT_EQ(bytesOf(RecentFolders()), (std::vector<std::string>{"/b", "/c", "/a"}))
+        << "read back as stored";
 }
 
 TEST_F(RecentFoldersTest, StandardizesAndKeepsEight) {
@@ -60,7 +62,8 @@ TEST_F(RecentFoldersTest, StandardizesAndKeepsEight) {
     EXPECT_EQ(bytesOf(recents), (std::vector<std::string>{"/x/z"}));
 
     for (int i = 1; i <= 9; ++i) recents.add(FilePath("/f" + std::to_string(i)));
-    EXPECT_EQ(bytesOf(recents), (std::vector<std::string>{"/f9", "/f8", "/f7", "/f6", "/f5", "/f4", "/f3", "/f2"}));
+    EXPECT_EQ(bytesOf(recents),
+              (std::vector<std::string>{"/f9", "/f8", "/f7", "/f6", "/f5", "/f4", "/f3", "/f2"}));
 }
 
 TEST_F(RecentFoldersTest, StoredListIsUsedAsItStandsUntilTheNextAdd) {

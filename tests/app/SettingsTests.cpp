@@ -30,7 +30,8 @@ TEST_F(SettingsTest, DefaultsWhenNothingIsStored) {
 
 TEST_F(SettingsTest, LargeFilesLimitTakesWholeNumbersOnly) {
     const std::pair<QVariant, int64_t> cases[] = {
-        {qint64(250), 250}, {7, 7}, {250.0, 250}, {2.5, 100}, {QString("250"), 100}, {true, 100}, {QVariantList{5}, 100},
+        {qint64(250), 250},    {7, 7},      {250.0, 250},           {2.5, 100},
+        {QString("250"), 100}, {true, 100}, {QVariantList{5}, 100},
     };
     for (const auto& [stored, expected] : cases) {
         Settings::write("lf.limit", stored);
@@ -40,7 +41,12 @@ TEST_F(SettingsTest, LargeFilesLimitTakesWholeNumbersOnly) {
 
 TEST_F(SettingsTest, DuplicatesMinSizeTakesAnyNumberCutTowardZero) {
     const std::pair<QVariant, int64_t> cases[] = {
-        {500, 500}, {qint64(5'000'000'000), 5'000'000'000}, {2.7, 2}, {-2.7, -2}, {QString("500"), 1048576}, {false, 1048576},
+        {500, 500},
+        {qint64(5'000'000'000), 5'000'000'000},
+        {2.7, 2},
+        {-2.7, -2},
+        {QString("500"), 1048576},
+        {false, 1048576},
     };
     for (const auto& [stored, expected] : cases) {
         Settings::write("dup.minSize", stored);
@@ -72,7 +78,8 @@ TEST_F(SettingsTest, WrittenAtOnceAsTypedJsonInTheConfigFolder) {
     Settings::setDuplicatesMinSize(4096);
     Settings::setDiskUsageTreemap(true);
     Settings::setBuildCachesEcosystems({"rust"});
-    QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Quillmere/Quillmere.json");
+    QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+               "/Quillmere/Quillmere.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
     EXPECT_EQ(stored.value("lf.limit"), QJsonValue(250));

@@ -63,11 +63,14 @@ TEST(SymbolIcon, IconsFollowThePaletteUnlessTinted) {
         return QColor();
     };
     QApplication::setPalette(testing::darkPalette());
-    EXPECT_EQ(firstOpaque(plain, QIcon::Normal).rgb(), QApplication::palette().color(QPalette::WindowText).rgb());
-    EXPECT_EQ(firstOpaque(plain, QIcon::Selected).rgb(), QApplication::palette().color(QPalette::HighlightedText).rgb());
+    EXPECT_EQ(firstOpaque(plain, QIcon::Normal).rgb(),
+              QApplication::palette().color(QPalette::WindowText).rgb());
+    EXPECT_EQ(firstOpaque(plain, QIcon::Selected).rgb(),
+              QApplication::palette().color(QPalette::HighlightedText).rgb());
     EXPECT_EQ(firstOpaque(tinted, QIcon::Normal).rgb(), tint.rgb());
     QApplication::setPalette(testing::lightPalette());
-    EXPECT_EQ(firstOpaque(plain, QIcon::Normal).rgb(), QApplication::palette().color(QPalette::WindowText).rgb());
+    EXPECT_EQ(firstOpaque(plain, QIcon::Normal).rgb(),
+              QApplication::palette().color(QPalette::WindowText).rgb());
 }
 
 // Symbols named in the application's sources must be in the table, or they draw nothing. Dotted
@@ -88,13 +91,15 @@ TEST(SymbolIcon, EverySymbolNamedInTheSourcesIsListed) {
             for (auto match = pattern->globalMatch(text); match.hasNext();) {
                 const QString name = match.next().captured(1);
                 if (notSymbols.contains(name) || name.endsWith(".svg") || name.endsWith(".json")) continue;
-                EXPECT_TRUE(SymbolIcon::isKnown(name)) << name.toStdString() << " in " << file.fileName().toStdString();
+                EXPECT_TRUE(SymbolIcon::isKnown(name))
+                    << name.toStdString() << " in " << file.fileName().toStdString();
                 ++checked;
             }
         }
     }
     EXPECT_GT(checked, 0);
-    for (const ToolDescriptor& tool : ToolRegistry::all()) EXPECT_TRUE(SymbolIcon::isKnown(tool.icon)) << tool.id.toStdString();
+    for (const ToolDescriptor& tool : ToolRegistry::all())
+        EXPECT_TRUE(SymbolIcon::isKnown(tool.icon)) << tool.id.toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/Colors.h"
 #include "app/ContentView.h"
+#include "app/FileKindStyle.h"
 #include "app/HeaderStrip.h"
 #include "app/MainWindow.h"
 #include "app/SymbolIcon.h"
@@ -30,10 +31,13 @@ protected:
         for (std::size_t i = 0; i < table.size(); ++i) {
             const int x = int(i % columns) * cellWidth;
             const int y = int(i / columns) * cellHeight + 8;
-            const QColor tint = i % 3 == 0 ? Colors::accent(palette()) : palette().color(QPalette::WindowText);
-            painter.drawPixmap(x + (cellWidth - 28) / 2, y + 6, SymbolIcon::pixmap(table[i].symbol, 28, tint));
+            const QColor tint =
+                i % 3 == 0 ? Colors::accent(palette()) : palette().color(QPalette::WindowText);
+            painter.drawPixmap(x + (cellWidth - 28) / 2, y + 6,
+                               SymbolIcon::pixmap(table[i].symbol, 28, tint));
             painter.setPen(Colors::secondary(palette()));
-            painter.drawText(QRect(x + 2, y + 38, cellWidth - 4, 30), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            painter.drawText(QRect(x + 2, y + 38, cellWidth - 4, 30),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                              QString::fromLatin1(table[i].symbol));
         }
     }
@@ -47,11 +51,20 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), palette().color(QPalette::Window));
         const std::pair<NamedColor, const char*> colors[] = {
-            {NamedColor::Red, "red"},       {NamedColor::Orange, "orange"}, {NamedColor::Yellow, "yellow"},
-            {NamedColor::Green, "green"},   {NamedColor::Teal, "teal"},     {NamedColor::Blue, "blue"},
-            {NamedColor::Indigo, "indigo"}, {NamedColor::Purple, "purple"}, {NamedColor::Pink, "pink"},
-            {NamedColor::Brown, "brown"},   {NamedColor::Gray, "gray"},     {NamedColor::SecondaryLabel, "secondary"},
-            {NamedColor::TertiaryLabel, "tertiary"}, {NamedColor::Separator, "separator"},
+            {NamedColor::Red, "red"},
+            {NamedColor::Orange, "orange"},
+            {NamedColor::Yellow, "yellow"},
+            {NamedColor::Green, "green"},
+            {NamedColor::Teal, "teal"},
+            {NamedColor::Blue, "blue"},
+            {NamedColor::Indigo, "indigo"},
+            {NamedColor::Purple, "purple"},
+            {NamedColor::Pink, "pink"},
+            {NamedColor::Brown, "brown"},
+            {NamedColor::Gray, "gray"},
+            {NamedColor::SecondaryLabel, "secondary"},
+            {NamedColor::TertiaryLabel, "tertiary"},
+            {NamedColor::Separator, "separator"},
         };
         painter.setFont(Typography::font(TextStyle::Callout));
         int index = 0;
@@ -71,6 +84,22 @@ protected:
         painter.drawRoundedRect(QRect(20, y, 150, 44), 8, 8);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRect(20, y + 48, 150, 20), Qt::AlignLeft, QStringLiteral("accent"));
+
+        // The file kinds as a legend draws them: symbol in the kind's tint, then its label.
+        int kindIndex = 0;
+        for (FileKind kind : FileKind::allCases()) {
+            const int x = 20 + (kindIndex % 4) * 215;
+            const int rowY = y + 90 + (kindIndex / 4) * 34;
+            const QColor tint = FileKindStyle::tint(kind, palette());
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tint);
+            painter.drawRoundedRect(QRect(x, rowY + 2, 26, 20), 4, 4);
+            painter.drawPixmap(x + 34, rowY + 2, SymbolIcon::pixmap(kind.symbolName(), 20, tint));
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(QRect(x + 62, rowY, 150, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                             FileKindStyle::displayName(kind));
+            ++kindIndex;
+        }
     }
 };
 
@@ -88,7 +117,7 @@ const bool registered = [] {
          [] { return sampleWindow(QStringLiteral("large-files"), QStringLiteral("photos")); }});
     add({QStringLiteral("window-no-selection"), [] { return sampleWindow(std::nullopt); }});
     add({QStringLiteral("symbols"), [] { return new SymbolSheet; }, {QSize(900, 600)}});
-    add({QStringLiteral("colors"), [] { return new ColorSheet; }, {QSize(880, 400)}});
+    add({QStringLiteral("colors"), [] { return new ColorSheet; }, {QSize(880, 480)}});
     return true;
 }();
 

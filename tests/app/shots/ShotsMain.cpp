@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     int written = 0;
     for (const shots::Shot& shot : shots::all()) {
         if (!wanted.isEmpty() && !wanted.contains(shot.name)) continue;
-        for (const auto& [theme, palette] : {std::pair{"light", testing::lightPalette()},
-                                             std::pair{"dark", testing::darkPalette()}}) {
+        for (const auto& [theme, palette] :
+             {std::pair{"light", testing::lightPalette()}, std::pair{"dark", testing::darkPalette()}}) {
             for (const QSize& size : shot.sizes) {
                 testing::resetApplicationState();
                 testing::resetFakeModels();
