@@ -1,0 +1,99 @@
+#include "app/SelectionBar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "app/Colors.h"
+#include "app/LinkButton.h"
+#include "app/ProminentButton.h"
+#include "app/SymbolIcon.h"
+#include "app/Typography.h"
+#include "core/SizeFormatter.h"
+
+namespace quillmere {
+
+namespace {
+constexpr int symbolSize = 16;
+}
+
+SelectionBar::SelectionBar(int64_t selectedCount, int64_t selectedSize, Action onSelectAll, Action onClear,
+                           Action onDelete, QWidget* parent)
+    : QWidget(parent) {
+    const QFont callout = Typography::font(TextStyle::Callout);
+
+    symbol_ = new QLabel(this);
+    symbol_->setFixedSize(symbolSize, symbolSize);
+    text_ = new QLabel(this);
+    text_->setTextFormat(Qt::PlainText);
+
+    selectAll_ = new LinkButton(QStringLiteral("Tout sélectionner"), this);
+    clear_ = new LinkButton(QStringLiteral("Tout désélectionner"), this);
+    for (LinkButton* link : {selectAll_, clear_}) link->setFont(callout);
+
+    trash_ = new ProminentButton(QStringLiteral("trash"), QStringLiteral("Mettre à la corbeille"),
+                                 Colors::named(NamedColor::Red, palette()), this);
+
+    connect(selectAll_, &QAbstractButton::clicked, this, [action = std::move(onSelectAll)] {
+        if (action) action();
+    });
+    connect(clear_, &QAbstractButton::clicked, this, [action = std::move(onClear)] {
+        if (action) action();
+    });
+    connect(trash_, &QAbstractButton::clicked, this, [action = std::move(onDelete)] {
+        if (action) action();
+    });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 8, 16, 8);
+    layout->setSpacing(12);
+    layout->addWidget(symbol_, 0, Qt::AlignVCenter);
+    layout->addWidget(text_, 0, Qt::AlignVCenter);
+    layout->addWidget(selectAll_, 0, Qt::AlignVCenter);
+    layout->addWidget(clear_, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addWidget(trash_, 0, Qt::AlignVCenter);
+
+    setSelection(selectedCount, selectedSize);
+}
+
+QString SelectionBar::countText(int64_t selectedCount, int64_t selectedSize) {
+    QString text = QString::number(qlonglong(selectedCount)) + QStringLiteral(" sélectionné");
+    if (selectedCount != 1) text += QLatin1Char('s');
+    return text + QStringLiteral(" · ") + QString::fromStdString(SizeFormatter::string(selectedSize));
+}
+
+void SelectionBar::setSelection(int64_t selectedCount, int64_t selectedSize) {
+    count_ = selectedCount;
+    size_ = selectedSize;
+    refresh();
+}
+
+QString SelectionBar::text() const { return text_->text(); }
+
+void SelectionBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) refresh();
+}
+
+void SelectionBar::refresh() {
+    const bool ticked = count_ >= 1;
+    const QColor secondary = Colors::secondary(palette());
+    symbolName_ = ticked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checklist");
+    symbol_->setPixmap(SymbolIcon::pixmap(
+        symbolName_, symbolSize, ticked ? Colors::accent(palette()) : secondary, devicePixelRatioF()));
+    QFont font = Typography::font(TextStyle::Callout);
+    if (ticked) {
+        font = Typography::monospacedDigits(font);
+        font.setWeight(QFont::Medium);
+    }
+    text_->setFont(font);
+    text_->setText(ticked ? countText(count_, size_) : QStringLiteral("Cochez les éléments à supprimer"));
+    Typography::setTextColor(text_, ticked ? palette().color(QPalette::WindowText) : secondary);
+    selectAll_->setVisible(!ticked);
+    clear_->setVisible(ticked);
+    trash_->setTint(Colors::named(NamedColor::Red, palette()));
+    trash_->setEnabled(ticked);
+}
+
+}  // namespace quillmere

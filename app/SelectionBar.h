@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+
+namespace quillmere {
+
+class LinkButton;
+class ProminentButton;
+
+// The bar above a checkable list. With nothing ticked it invites the user to tick and offers
+// "Tout sélectionner"; with something ticked it shows how many items and bytes are ticked and
+// offers "Tout désélectionner". The red trash button is always there, enabled only with a tick.
+// The bar never touches the ticks: each control runs its action once per click and the view does
+// the rest, then hands the bar its new count.
+class SelectionBar : public QWidget {
+    Q_OBJECT
+public:
+    using Action = std::function<void()>;
+
+    SelectionBar(int64_t selectedCount, int64_t selectedSize, Action onSelectAll, Action onClear,
+                 Action onDelete, QWidget* parent = nullptr);
+
+    void setSelection(int64_t selectedCount, int64_t selectedSize);
+    int64_t selectedCount() const { return count_; }
+    int64_t selectedSize() const { return size_; }
+
+    // "3 sélectionnés · 1,2 Mo".
+    static QString countText(int64_t selectedCount, int64_t selectedSize);
+
+    // The parts, for the views' tests.
+    const QString& symbolName() const { return symbolName_; }
+    QString text() const;
+    LinkButton* selectAllButton() const { return selectAll_; }
+    LinkButton* clearButton() const { return clear_; }
+    ProminentButton* trashButton() const { return trash_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+
+    int64_t count_ = 0;
+    int64_t size_ = 0;
+    QString symbolName_;
+    QLabel* symbol_;
+    QLabel* text_;
+    LinkButton* selectAll_;
+    LinkButton* clear_;
+    ProminentButton* trash_;
+};
+
+}  // namespace quillmere

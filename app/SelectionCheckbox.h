@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QPointer>
+
+#include "app/SelectionSet.h"
+#include "core/FilePath.h"
+
+namespace quillmere {
+
+// The tick box of one row drawn as a widget (the finder lists build their rows from widgets; tables
+// use SelectionCheckboxDelegate). It shows whether its path is in the view's set, and a click adds
+// or removes that one path. It has no label.
+class SelectionCheckbox : public QCheckBox {
+    Q_OBJECT
+public:
+    SelectionCheckbox(SelectionSet& selection, FilePath url, QWidget* parent = nullptr);
+
+    const FilePath& url() const { return url_; }
+
+private:
+    void showSelection();
+
+    QPointer<SelectionSet> selection_;
+    FilePath url_;
+};
+
+}  // namespace quillmere

@@ -1,0 +1,71 @@
+#include "app/StatusBanner.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "app/Colors.h"
+#include "app/ElidedLabel.h"
+#include "app/LinkButton.h"
+#include "app/SymbolIcon.h"
+#include "app/Typography.h"
+#include "app/WaitCursor.h"
+
+namespace quillmere {
+
+namespace {
+constexpr int symbolSize = 14;
+}
+
+StatusBanner::StatusBanner(const QString& message, Undo onUndo, QWidget* parent) : QWidget(parent) {
+    const QFont callout = Typography::font(TextStyle::Callout);
+    setFont(callout);
+
+    symbol_ = new QLabel(this);
+    symbol_->setFixedSize(symbolSize, symbolSize);
+
+    message_ = new ElidedLabel(QString(), this);
+    message_->setMaximumLines(2);
+    message_->setFont(callout);
+
+    undo_ = new LinkButton(QStringLiteral("Annuler"), this);
+    undo_->setFont(callout);
+    connect(undo_, &QAbstractButton::clicked, this, [this] {
+        if (!onUndo_) return;
+        const Undo action = onUndo_;  // the action may replace the banner's message and action
+        WaitCursor busy;
+        action();
+    });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 6, 16, 6);
+    layout->setSpacing(8);
+    layout->addWidget(symbol_, 0, Qt::AlignVCenter);
+    layout->addWidget(message_, 0, Qt::AlignVCenter);
+    layout->addWidget(undo_, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+
+    setMessage(message, std::move(onUndo));
+    updateColors();
+}
+
+QString StatusBanner::message() const { return message_->text(); }
+
+void StatusBanner::setMessage(const QString& message, Undo onUndo) {
+    message_->setText(message);
+    onUndo_ = std::move(onUndo);
+    undo_->setVisible(static_cast<bool>(onUndo_));
+}
+
+void StatusBanner::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) updateColors();
+}
+
+void StatusBanner::updateColors() {
+    const QColor secondary = Colors::secondary(palette());
+    symbol_->setPixmap(SymbolIcon::pixmap("info.circle", symbolSize, secondary, devicePixelRatioF()));
+    Typography::setTextColor(message_, secondary);
+}
+
+}  // namespace quillmere

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "app/ElidedLabel.h"
+#include "app/LinkButton.h"
+#include "app/StatusBanner.h"
+#include "tests/app/support/AppTestEnvironment.h"
+
+namespace quillmere {
+namespace {
+
+class StatusBannerTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::resetApplicationState(); }
+    void TearDown() override { testing::resetApplicationState(); }
+};
+
+TEST_F(StatusBannerTest, OffersAnnulerOnlyWithAnUndoAction) {
+    StatusBanner plain(QStringLiteral("2 élément(s) · 3 Mo supprimé(s) définitivement."));
+    plain.resize(600, 40);
+    plain.show();
+    EXPECT_EQ(plain.message(), "2 élément(s) · 3 Mo supprimé(s) définitivement.");
+    EXPECT_FALSE(plain.offersUndo());
+    EXPECT_FALSE(plain.undoButton()->isVisible());
+
+    int undone = 0;
+    bool busy = false;
+    StatusBanner undoable(QStringLiteral("1 élément(s) · 999 o mis à la corbeille."), [&] {
+        ++undone;
+        busy =
+            QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    undoable.resize(600, 40);
+    undoable.show();
+    ASSERT_TRUE(undoable.undoButton()->isVisible());
+    EXPECT_EQ(undoable.undoButton()->text(), "Annuler");
+    QTest::mouseClick(undoable.undoButton(), Qt::LeftButton);
+    EXPECT_EQ(undone, 1);
+    EXPECT_TRUE(busy) << "busy cursor while the restore runs";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The model answers with a message of its own and no undo record.
+    undoable.setMessage(QStringLiteral("Suppression annulée · 1 élément(s) restauré(s)."));
+    EXPECT_FALSE(undoable.undoButton()->isVisible());
+    QTest::mouseClick(undoable.undoButton(), Qt::LeftButton);
+    EXPECT_EQ(undone, 1);
+}
+
+TEST_F(StatusBannerTest, ALongMessageIsCutAfterTwoLinesAndMarkupShowsAsTyped) {
+    QString message = QStringLiteral("<b>rapport</b> ");
+    for (int i = 0; i < 40; ++i) message += QStringLiteral("fichier%1 ").arg(i);
+    StatusBanner banner(message, [] {});
+    banner.resize(400, 60);
+    banner.show();
+    QCoreApplication::processEvents();
+    ElidedLabel* label = banner.messageLabel();
+    const QStringList lines = label->displayedLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("<b>rapport</b>"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("…")));
+    EXPECT_LE(label->height(), 2 * label->fontMetrics().lineSpacing() + 1);
+    EXPECT_EQ(label->heightForWidth(label->width()), 2 * label->fontMetrics().lineSpacing());
+
+    StatusBanner shortOne(QStringLiteral("3 élément(s) · 1 Ko mis à la corbeille."));
+    shortOne.resize(600, 40);
+    shortOne.show();
+    EXPECT_EQ(shortOne.messageLabel()->displayedLines(),
+              QStringList{"3 élément(s) · 1 Ko mis à la corbeille."});
+}
+
+}  // namespace
+}  // namespace quillmere
