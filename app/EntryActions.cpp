@@ -1,0 +1,39 @@
+#include "app/EntryActions.h"
+
+#include <QMenu>
+
+#include "app/Platform.h"
+
+namespace quillmere {
+
+void EntryActions::activate(const Entry& entry) const {
+    if (onActivate) onActivate(entry);
+}
+
+void EntryActions::reveal(const Entry& entry) { Platform::current().reveal(entry.url); }
+
+QMenu* EntryActions::menu(const Entry& entry, QWidget* parent) const {
+    const bool enter = onEnter && entry.isDirectory;
+    if (!enter && !offersReveal && !onDelete) return nullptr;
+    auto* result = new QMenu(parent);
+    result->setAttribute(Qt::WA_DeleteOnClose);
+    if (enter) {
+        result->addAction(QStringLiteral("Entrer"), result, [action = onEnter, entry] { action(entry); });
+    }
+    if (offersReveal) {
+        result->addAction(QStringLiteral("Révéler dans le Finder"), result, [entry] { reveal(entry); });
+    }
+    if (onDelete) {
+        if (separatorBeforeDelete && !result->isEmpty()) result->addSeparator();
+        result->addAction(deleteTitle, result, [action = onDelete, entry] { action(entry); });
+    }
+    return result;
+}
+
+QMenu* EntryActions::popup(const Entry& entry, QWidget* parent, const QPoint& globalPosition) const {
+    QMenu* shown = menu(entry, parent);
+    if (shown) shown->popup(globalPosition);
+    return shown;
+}
+
+}  // namespace quillmere

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+
+#include <span>
+#include <vector>
+
+#include "core/Entry.h"
+#include "core/FilePath.h"
+
+namespace quillmere {
+
+// "Exporter": saves the list the tool shows as a CSV file. It asks where through the save panel
+// ("Exporter en CSV", proposing the default name with ".csv"), then writes the CSV text of the
+// entries it held when pressed, as UTF-8, through a temporary file that replaces the target only
+// once complete: a failed write leaves an existing file as it was. Failures are not reported.
+class ExportButton : public QPushButton {
+    Q_OBJECT
+public:
+    ExportButton(std::vector<Entry> entries, QString defaultName, QWidget* parent = nullptr);
+
+    // Disabled while the list is empty.
+    void setEntries(std::vector<Entry> entries);
+    const std::vector<Entry>& entries() const { return entries_; }
+    void setDefaultName(QString defaultName) { defaultName_ = std::move(defaultName); }
+    const QString& defaultName() const { return defaultName_; }
+
+    // Writes the CSV text of `entries` to `path`; false when nothing was written.
+    static bool write(std::span<const Entry> entries, const FilePath& path);
+
+private:
+    void exportList();
+
+    std::vector<Entry> entries_;
+    QString defaultName_;
+};
+
+}  // namespace quillmere

@@ -1,0 +1,35 @@
+#include "app/SizeBarDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+#include "app/Colors.h"
+#include "app/EntryTableModel.h"
+#include "app/SizeBarCell.h"
+#include "app/Typography.h"
+
+namespace quillmere {
+
+void SizeBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    QStyleOptionViewItem cell = option;
+    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+
+    QColor tint = index.data(EntryTableModel::TintRole).value<QColor>();
+    if (!tint.isValid()) tint = Colors::accent(option.palette);
+    const SizeBarCell bar{index.data(EntryTableModel::SizeBytesRole).toLongLong(),
+                          index.data(EntryTableModel::FractionRole).toDouble(), tint};
+    bar.paint(*painter, contentRect(option.rect), Typography::monospacedDigits(option.font),
+              option.palette.color(QPalette::Active, QPalette::Text));
+}
+
+QSize SizeBarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int text = option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    return {2 * padding + text, int(SizeBarCell::barHeight) + 8};
+}
+
+}  // namespace quillmere
