@@ -148,16 +148,17 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
     title_ = Typography::label(title, TextStyle::Title2, content);
     title_->setFont(titleFont);
     title_->setAlignment(Qt::AlignCenter);
-    title_->setWordWrap(true);
 
     message_ = Typography::label(message, TextStyle::Body, content);
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
-    message_->setMaximumWidth(messageWidth);
+    // Its lines at its one width decide its height, so no layout can squeeze it.
+    message_->setFixedWidth(messageWidth);
+    message_->setFixedHeight(message_->heightForWidth(messageWidth));
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
-    texts->addWidget(title_, 0, Qt::AlignHCenter);
+    texts->addWidget(title_);
     texts->addWidget(message_, 0, Qt::AlignHCenter);
 
     button_ = new ProminentButton(QStringLiteral("folder.badge.plus"),
@@ -190,7 +191,6 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
         hintSymbol_ = new QLabel(hintRow_);
         hintSymbol_->setFixedSize(14, 14);
         hint_ = Typography::label(*hint, TextStyle::Callout, hintRow_);
-        hint_->setWordWrap(true);
         row->addWidget(hintSymbol_, 0, Qt::AlignVCenter);
         row->addWidget(hint_, 0, Qt::AlignVCenter);
         column->addWidget(hintRow_, 0, Qt::AlignHCenter);
