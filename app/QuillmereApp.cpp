@@ -1,0 +1,86 @@
+#include "app/QuillmereApp.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include <fstream>
+
+#include "app/JsonSettingsFormat.h"
+#include "app/MainWindow.h"
+#include "app/SymbolIcon.h"
+#include "app/ToolRegistry.h"
+
+namespace quillmere::QuillmereApp {
+
+namespace {
+
+// The kernel refuses a soft limit above fs.nr_open even when the hard limit says "unlimited".
+rlim_t kernelOpenFileCeiling() {
+    std::ifstream file("/proc/sys/fs/nr_open");
+    unsigned long long value = 0;
+    if (file >> value && value > 0) return rlim_t(value);
+    return rlim_t(1) << 20;
+}
+
+bool styleChosenByUser(int argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) return true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-style" || argument.startsWith("-style=")) return true;
+    }
+    return false;
+}
+
+void installFrenchQtTranslations(QApplication& application) {
+    // The interface is French whatever the desktop's language; Qt's own dialogs and context menus
+    // follow it.
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
+}  // namespace
+
+rlim_t raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    rlim_t target = limit.rlim_max;
+    if (target == RLIM_INFINITY || target > kernelOpenFileCeiling()) target = kernelOpenFileCeiling();
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < target) {
+        rlimit raised = limit;
+        raised.rlim_cur = target;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return limit.rlim_cur;
+}
+
+QString decimalSeparator(const QLocale& locale) { return locale.decimalPoint(); }
+
+void configure(QApplication& application) {
+    QApplication::setOrganizationName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
+    SymbolIcon::setUpIconTheme();
+    installFrenchQtTranslations(application);
+    JsonSettingsFormat::format();
+}
+
+int run(int argc, char** argv) {
+    raiseOpenFileLimit();
+    const bool keepStyle = styleChosenByUser(argc, argv);
+    QApplication application(argc, argv);
+    if (!keepStyle) QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    configure(application);
+    MainWindow::open(ToolRegistry::all());
+    return application.exec();
+}
+
+}  // namespace quillmere::QuillmereApp

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <sys/resource.h>
+
+class QApplication;
+
+namespace quillmere {
+
+// Start-up of the application: process limits, the Qt application's names, style, icons,
+// translations and settings format, the decimal separator the core writes sizes with, and the
+// first window. Closing the last window quits.
+namespace QuillmereApp {
+
+// Runs the application; returns when it quits.
+int run(int argc, char** argv);
+
+// Raises the soft limit on open files to the hard limit (bounded by what the kernel allows), so
+// parallel walks of deep trees run out of descriptors later. Returns the soft limit in force.
+rlim_t raiseOpenFileLimit();
+
+// Everything done to the QApplication before the first window, shared with the tests.
+void configure(QApplication& application);
+
+// The decimal separator sizes are written with, as the locale gives it.
+QString decimalSeparator(const QLocale& locale);
+
+}  // namespace QuillmereApp
+
+}  // namespace quillmere

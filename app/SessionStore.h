@@ -1,0 +1,20 @@
+#pragma once
+
+namespace quillmere {
+
+// The view models of one window, one per tool, made together when the window opens and released
+// with it. A tool's view is rebuilt on every selection; its model lives here, so results and a
+// running scan survive visits to other tools. Caches and the recent folders are process-wide and
+// not held here.
+//
+// Members are constant from construction and made in declaration order, which is:
+// dashboard, diskUsage, nodeModules, largeFiles, buildCaches, duplicates, gitRepos (not the
+// sidebar order). Each tool adds one line, e.g. `LargeFilesViewModel largeFiles;`.
+class SessionStore {
+public:
+    SessionStore() = default;
+    SessionStore(const SessionStore&) = delete;
+    SessionStore& operator=(const SessionStore&) = delete;
+};
+
+}  // namespace quillmere

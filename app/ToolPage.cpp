@@ -1,0 +1,25 @@
+#include "app/ToolPage.h"
+
+namespace quillmere {
+
+ToolPage::ToolPage(QWidget* parent) : QWidget(parent) {}
+
+void ToolPage::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    emit titleChanged(title_);
+}
+
+void ToolPage::setSearchPrompt(const QString& prompt) {
+    if (prompt == searchPrompt_) return;
+    searchPrompt_ = prompt;
+    emit searchPromptChanged(searchPrompt_);
+}
+
+void ToolPage::setSearchText(const QString& text) {
+    if (text == searchText_) return;
+    searchText_ = text;
+    emit searchTextChanged(searchText_);
+}
+
+}  // namespace quillmere

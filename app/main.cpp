@@ -1,0 +1,3 @@
+#include "app/QuillmereApp.h"
+
+int main(int argc, char** argv) { return quillmere::QuillmereApp::run(argc, argv); }
