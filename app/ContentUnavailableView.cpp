@@ -1,6 +1,7 @@
 #include "app/ContentUnavailableView.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -31,17 +32,32 @@ ContentUnavailableView::ContentUnavailableView(const QString& symbol, const QStr
     description_ = Typography::label(description, TextStyle::Body, this);
     description_->setAlignment(Qt::AlignCenter);
     description_->setWordWrap(true);
-    description_->setMaximumWidth(420);
     description_->setVisible(!description.isEmpty());
+
+    // A centred column no wider than a comfortable line; wrapped labels fill its width.
+    auto* column = new QWidget(this);
+    column->setMaximumWidth(440);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(6);
+    columnLayout->addWidget(image_);
+    columnLayout->addSpacing(4);
+    columnLayout->addWidget(title_);
+    columnLayout->addWidget(description_);
+    image_->setParent(column);
+    title_->setParent(column);
+    description_->setParent(column);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(column, 10);
+    row->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(6);
     layout->addStretch(1);
-    layout->addWidget(image_, 0, Qt::AlignHCenter);
-    layout->addSpacing(4);
-    layout->addWidget(title_, 0, Qt::AlignHCenter);
-    layout->addWidget(description_, 0, Qt::AlignHCenter);
+    layout->addLayout(row);
     layout->addStretch(1);
 
     updateColors();

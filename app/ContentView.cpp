@@ -34,7 +34,8 @@ public:
         return {option.rect.width(), rowHeight};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QPalette& palette = option.palette;
@@ -52,19 +53,20 @@ public:
             painter->fillPath(path, hover);
         }
 
-        const QColor foreground =
-            selected ? palette.color(QPalette::Active, QPalette::HighlightedText) : palette.color(QPalette::WindowText);
+        const QColor foreground = selected ? palette.color(QPalette::Active, QPalette::HighlightedText)
+                                           : palette.color(QPalette::WindowText);
         const QColor iconColor = selected ? foreground : Colors::accent(palette);
-        const QRect iconRect(plate.left() + 8, plate.top() + (plate.height() - iconSize) / 2, iconSize, iconSize);
-        const QPixmap icon =
-            SymbolIcon::pixmap(index.data(symbolRole).toString(), iconSize, iconColor, painter->device()->devicePixelRatioF());
+        const QRect iconRect(plate.left() + 8, plate.top() + (plate.height() - iconSize) / 2, iconSize,
+                             iconSize);
+        const QPixmap icon = SymbolIcon::pixmap(index.data(symbolRole).toString(), iconSize, iconColor,
+                                                painter->device()->devicePixelRatioF());
         painter->drawPixmap(iconRect, icon);
 
         const QRect textRect = plate.adjusted(8 + iconSize + 8, 0, -8, 0);
         painter->setFont(Typography::font(TextStyle::Body));
         painter->setPen(foreground);
-        const QString text =
-            painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
+        const QString text = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),
+                                                               Qt::ElideRight, textRect.width());
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
         painter->restore();
     }
@@ -78,7 +80,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), isSidebar_ ? Colors::sidebarBackground(palette()) : palette().color(QPalette::Window));
+        painter.fillRect(
+            rect(), isSidebar_ ? Colors::sidebarBackground(palette()) : palette().color(QPalette::Window));
     }
 
 private:
@@ -200,8 +203,9 @@ void ContentView::rebuildDetail() {
     if (detailView_ != nullptr) {
         detailHeader_->showPage(qobject_cast<ToolPage*>(detailView_), tool->name);
     } else {
-        detailView_ = new ContentUnavailableView(QStringLiteral("sidebar.left"), QStringLiteral("Aucun outil sélectionné"),
-                                                 QStringLiteral("Choisissez un outil dans la barre latérale."));
+        detailView_ = new ContentUnavailableView(
+            QStringLiteral("sidebar.left"), QStringLiteral("Aucun outil sélectionné"),
+            QStringLiteral("Choisissez un outil dans la barre latérale."));
         detailHeader_->showPage(nullptr, QString());
     }
     detailView_->setParent(detail_);

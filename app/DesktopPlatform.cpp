@@ -28,9 +28,10 @@ void DesktopPlatform::chooseFolder(QWidget* parent, std::function<void(const Fol
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog, [onChosen = std::move(onChosen)](const QList<QUrl>& urls) {
+    // Read on acceptance: Qt's own dialog and the desktop's native one both answer selectedUrls().
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onChosen = std::move(onChosen)] {
         FolderChoice choice;
-        for (const QUrl& url : urls) {
+        for (const QUrl& url : dialog->selectedUrls()) {
             if (url.isLocalFile()) choice.folders.push_back(pathFromUrl(url));
         }
         onChosen(choice);
@@ -47,7 +48,8 @@ void DesktopPlatform::chooseSaveLocation(QWidget* parent, const SaveRequest& req
     if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
     if (!request.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(request.defaultSuffix);
     dialog->selectFile(request.fileName);
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog, [onChosen = std::move(onChosen)](const QList<QUrl>& urls) {
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onChosen = std::move(onChosen)] {
+        const QList<QUrl> urls = dialog->selectedUrls();
         if (!urls.isEmpty() && urls.first().isLocalFile()) onChosen(pathFromUrl(urls.first()));
     });
     dialog->open();
@@ -67,11 +69,13 @@ void DesktopPlatform::confirm(QWidget* parent, const ConfirmationRequest& reques
     auto buttons = std::make_shared<std::vector<QAbstractButton*>>();
     QPushButton* cancel = nullptr;
     for (const ConfirmationButton& spec : request.buttons) {
-        const QMessageBox::ButtonRole role = spec.role == ConfirmationButton::Role::Destructive ? QMessageBox::DestructiveRole
-                                             : spec.role == ConfirmationButton::Role::Cancel  ? QMessageBox::RejectRole
-                                                                                               : QMessageBox::AcceptRole;
+        const QMessageBox::ButtonRole role =
+            spec.role == ConfirmationButton::Role::Destructive ? QMessageBox::DestructiveRole
+            : spec.role == ConfirmationButton::Role::Cancel    ? QMessageBox::RejectRole
+                                                               : QMessageBox::AcceptRole;
         // Button texts carry names verbatim; "&" must not become a mnemonic.
-        QPushButton* button = box->addButton(QString(spec.text).replace(QLatin1Char('&'), QLatin1String("&&")), role);
+        QPushButton* button =
+            box->addButton(QString(spec.text).replace(QLatin1Char('&'), QLatin1String("&&")), role);
         button->setAutoDefault(false);
         buttons->push_back(button);
         if (spec.role == ConfirmationButton::Role::Cancel && cancel == nullptr) cancel = button;
@@ -85,15 +89,16 @@ void DesktopPlatform::confirm(QWidget* parent, const ConfirmationRequest& reques
     }
 
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [buttons, answered, onAnswer](QAbstractButton* clicked) {
-        for (std::size_t i = 0; i < buttons->size(); ++i) {
-            if ((*buttons)[i] == clicked) {
-                *answered = true;
-                onAnswer(i);
-                return;
-            }
-        }
-    });
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [buttons, answered, onAnswer](QAbstractButton* clicked) {
+                         for (std::size_t i = 0; i < buttons->size(); ++i) {
+                             if ((*buttons)[i] == clicked) {
+                                 *answered = true;
+                                 onAnswer(i);
+                                 return;
+                             }
+                         }
+                     });
     QObject::connect(box, &QObject::destroyed, [answered, onAnswer] {
         if (!*answered) onAnswer(std::nullopt);
     });
@@ -110,10 +115,11 @@ void DesktopPlatform::reveal(const FilePath& item) {
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QString::fromLatin1(fileUri(item))} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), qApp);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [item](QDBusPendingCallWatcher* finished) {
-        if (finished->isError()) openParentFolder(item);
-        finished->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [item](QDBusPendingCallWatcher* finished) {
+                         if (finished->isError()) openParentFolder(item);
+                         finished->deleteLater();
+                     });
 }
 
 }  // namespace quillmere

@@ -1,6 +1,7 @@
 #include "app/HeaderStrip.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,8 @@ HeaderStrip::HeaderStrip(QWidget* parent) : QWidget(parent) {
     search_->setClearButtonEnabled(true);
     search_->setFixedWidth(240);
     search_->setFont(Typography::font(TextStyle::Body));
-    search_->addAction(SymbolIcon::icon("magnifyingglass", Colors::secondary(palette())), QLineEdit::LeadingPosition);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    updateColors();
     search_->hide();
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (page_) page_->setSearchText(text);
@@ -59,7 +61,8 @@ void HeaderStrip::showPage(ToolPage* page, const QString& fallbackTitle) {
     auto showTitle = [this](const QString& title) { setTitle(title.isEmpty() ? fallbackTitle_ : title); };
     showTitle(page->title());
     pageConnections_.push_back(connect(page, &ToolPage::titleChanged, this, showTitle));
-    pageConnections_.push_back(connect(page, &ToolPage::searchPromptChanged, this, [this] { updateSearch(); }));
+    pageConnections_.push_back(
+        connect(page, &ToolPage::searchPromptChanged, this, [this] { updateSearch(); }));
     pageConnections_.push_back(connect(page, &ToolPage::searchTextChanged, this, [this](const QString& text) {
         if (search_->text() != text) search_->setText(text);
     }));
@@ -77,9 +80,18 @@ void HeaderStrip::updateSearch() {
     search_->show();
 }
 
+void HeaderStrip::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) updateColors();
+}
+
+void HeaderStrip::updateColors() {
+    searchIcon_->setIcon(SymbolIcon::icon("magnifyingglass", Colors::secondary(palette())));
+}
+
 void HeaderStrip::paintEvent(QPaintEvent*) {
+    // The column behind shows through; only the hairline is the strip's own.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.fillRect(QRect(0, stripHeight - 1, width(), 1), Colors::named(NamedColor::Separator, palette()));
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 
@@ -32,13 +33,16 @@ public:
     QLineEdit* searchField() const { return search_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void updateSearch();
+    void updateColors();
 
     QLabel* title_;
     QLineEdit* search_;
+    QAction* searchIcon_;
     QPointer<ToolPage> page_;
     QString fallbackTitle_;
     std::vector<QMetaObject::Connection> pageConnections_;

@@ -14,14 +14,16 @@ namespace {
 
 QVariant fromJson(const QJsonValue& value) {
     switch (value.type()) {
-        case QJsonValue::Bool: return value.toBool();
+        case QJsonValue::Bool:
+            return value.toBool();
         case QJsonValue::Double: {
             // The parser keeps integers written without fraction or exponent as 64-bit integers.
             const QVariant number = value.toVariant();
             if (number.typeId() == QMetaType::LongLong) return number.toLongLong();
             return value.toDouble();
         }
-        case QJsonValue::String: return value.toString();
+        case QJsonValue::String:
+            return value.toString();
         case QJsonValue::Array: {
             QVariantList list;
             for (const QJsonValue& item : value.toArray()) list.append(fromJson(item));
@@ -30,18 +32,21 @@ QVariant fromJson(const QJsonValue& value) {
         case QJsonValue::Object: {
             QVariantMap map;
             const QJsonObject object = value.toObject();
-            for (auto it = object.begin(); it != object.end(); ++it) map.insert(it.key(), fromJson(it.value()));
+            for (auto it = object.begin(); it != object.end(); ++it)
+                map.insert(it.key(), fromJson(it.value()));
             return map;
         }
         case QJsonValue::Null:
-        case QJsonValue::Undefined: return {};
+        case QJsonValue::Undefined:
+            return {};
     }
     return {};
 }
 
 QJsonValue toJson(const QVariant& value) {
     switch (value.typeId()) {
-        case QMetaType::Bool: return value.toBool();
+        case QMetaType::Bool:
+            return value.toBool();
         case QMetaType::Char:
         case QMetaType::SChar:
         case QMetaType::UChar:
@@ -50,7 +55,8 @@ QJsonValue toJson(const QVariant& value) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
-        case QMetaType::LongLong: return QJsonValue(value.toLongLong());
+        case QMetaType::LongLong:
+            return QJsonValue(value.toLongLong());
         case QMetaType::ULong:
         case QMetaType::ULongLong: {
             const qulonglong number = value.toULongLong();
@@ -58,9 +64,12 @@ QJsonValue toJson(const QVariant& value) {
             return QJsonValue(double(number));
         }
         case QMetaType::Float:
-        case QMetaType::Double: return value.toDouble();
-        case QMetaType::QString: return value.toString();
-        case QMetaType::QStringList: return QJsonArray::fromStringList(value.toStringList());
+        case QMetaType::Double:
+            return value.toDouble();
+        case QMetaType::QString:
+            return value.toString();
+        case QMetaType::QStringList:
+            return QJsonArray::fromStringList(value.toStringList());
         case QMetaType::QVariantList: {
             QJsonArray array;
             for (const QVariant& item : value.toList()) array.append(toJson(item));
@@ -72,7 +81,8 @@ QJsonValue toJson(const QVariant& value) {
             for (auto it = map.begin(); it != map.end(); ++it) object.insert(it.key(), toJson(it.value()));
             return object;
         }
-        default: return QJsonValue::fromVariant(value);
+        default:
+            return QJsonValue::fromVariant(value);
     }
 }
 
@@ -97,7 +107,8 @@ bool write(QIODevice& device, const QSettings::SettingsMap& map) {
 }
 
 QSettings::Format format() {
-    static const QSettings::Format registered = QSettings::registerFormat(QStringLiteral("json"), &read, &write);
+    static const QSettings::Format registered =
+        QSettings::registerFormat(QStringLiteral("json"), &read, &write);
     return registered;
 }
 

@@ -34,7 +34,9 @@ MainWindow* MainWindow::open(std::vector<ToolDescriptor> tools) {
     auto* window = new MainWindow(std::move(tools));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    window->raise();
+    // Brought to the front even when another application is; the offscreen platform of the tests
+    // has no stacking to change.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
     window->activateWindow();
     return window;
 }

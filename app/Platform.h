@@ -22,8 +22,8 @@ struct FolderChoice {
 };
 
 struct SaveRequest {
-    QString title;          // the panel's title
-    QString fileName;       // proposed name, with its extension
+    QString title;     // the panel's title
+    QString fileName;  // proposed name, with its extension
     QStringList nameFilters;
     QString defaultSuffix;  // added when the user types a name without one
 };

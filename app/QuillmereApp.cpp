@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/SymbolIcon.h"
 #include "app/ToolRegistry.h"
+#include "core/SizeFormatter.h"
 
 namespace quillmere::QuillmereApp {
 
@@ -71,6 +72,9 @@ void configure(QApplication& application) {
     SymbolIcon::setUpIconTheme();
     installFrenchQtTranslations(application);
     JsonSettingsFormat::format();
+    // Sizes read "1,5 Mo" or "1.5 Mo" as the user's locale writes decimals. The core never looks
+    // at the C locale for this once told.
+    SizeFormatter::setDecimalSeparator(decimalSeparator(QLocale::system()).toStdString());
 }
 
 int run(int argc, char** argv) {

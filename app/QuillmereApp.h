@@ -1,8 +1,8 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <QLocale>
 #include <QString>
-#include <sys/resource.h>
 
 class QApplication;
 

@@ -21,8 +21,10 @@ bool isInteger(const QVariant& value) {
         case QMetaType::Long:
         case QMetaType::LongLong:
         case QMetaType::ULong:
-        case QMetaType::ULongLong: return true;
-        default: return false;
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -72,7 +74,8 @@ int64_t largeFilesLimit() {
     if (isInteger(value)) return integerValue(value).value_or(defaultLargeFilesLimit);
     if (isFloating(value)) {
         const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && number >= -int64Limit && number < int64Limit) {
+        if (std::isfinite(number) && number == std::trunc(number) && number >= -int64Limit &&
+            number < int64Limit) {
             return int64_t(number);
         }
     }

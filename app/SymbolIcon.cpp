@@ -105,8 +105,10 @@ QImage tinted(const QIcon& shape, const QSize& pixels, const QColor& color) {
         QPainter painter(&framed);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSize fitted = image.size().scaled(pixels, Qt::KeepAspectRatio);
-        painter.drawImage(QRect(QPoint((pixels.width() - fitted.width()) / 2, (pixels.height() - fitted.height()) / 2), fitted),
-                          image);
+        painter.drawImage(
+            QRect(QPoint((pixels.width() - fitted.width()) / 2, (pixels.height() - fitted.height()) / 2),
+                  fitted),
+            image);
         painter.end();
         image = framed;
     }
@@ -153,9 +155,12 @@ private:
             return dimmed;
         }
         switch (mode) {
-            case QIcon::Disabled: return palette.color(QPalette::Disabled, QPalette::WindowText);
-            case QIcon::Selected: return palette.color(QPalette::Active, QPalette::HighlightedText);
-            default: return palette.color(QPalette::Active, QPalette::WindowText);
+            case QIcon::Disabled:
+                return palette.color(QPalette::Disabled, QPalette::WindowText);
+            case QIcon::Selected:
+                return palette.color(QPalette::Active, QPalette::HighlightedText);
+            default:
+                return palette.color(QPalette::Active, QPalette::WindowText);
         }
     }
 
@@ -199,8 +204,8 @@ QPixmap pixmap(QAnyStringView symbol, int size, const QColor& tint, qreal device
 
 void setUpIconTheme() {
     QStringList paths = QIcon::themeSearchPaths();
-    QStringList candidates = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                       QStandardPaths::LocateDirectory);
+    QStringList candidates = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
     candidates << QStringLiteral("/usr/local/share/icons") << QStringLiteral("/usr/share/icons");
     for (const QString& candidate : candidates) {
         if (!paths.contains(candidate) && QDir(candidate).exists()) paths << candidate;

@@ -8,13 +8,20 @@ namespace quillmere::Typography {
 
 int pixelSize(TextStyle style) {
     switch (style) {
-        case TextStyle::Body: return 13;
-        case TextStyle::Callout: return 12;
-        case TextStyle::Caption: return 10;
-        case TextStyle::Caption2: return 10;
-        case TextStyle::Headline: return 13;
-        case TextStyle::Title3: return 15;
-        case TextStyle::Title2: return 17;
+        case TextStyle::Body:
+            return 13;
+        case TextStyle::Callout:
+            return 12;
+        case TextStyle::Caption:
+            return 10;
+        case TextStyle::Caption2:
+            return 10;
+        case TextStyle::Headline:
+            return 13;
+        case TextStyle::Title3:
+            return 15;
+        case TextStyle::Title2:
+            return 17;
     }
     return 13;
 }

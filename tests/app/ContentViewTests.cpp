@@ -40,7 +40,7 @@ TEST_F(ContentViewTest, SidebarListsToolsInOrderWithDashboardSelected) {
     view.show();
 
     QListWidget* list = view.sidebarList();
-    const QStringList expected{"Tableau de bord", "Espace disque", "node_modules", "Gros fichiers",
+    const QStringList expected{"Tableau de bord", "Espace disque",   "node_modules", "Gros fichiers",
                                "Doublons",        "Caches de build", "Dépôts Git"};
     ASSERT_EQ(list->count(), expected.size());
     for (int row = 0; row < list->count(); ++row) EXPECT_EQ(list->item(row)->text(), expected[row]);

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "app/DesktopPlatform.h"
+#include "app/Platform.h"
+#include "tests/app/support/AppTestEnvironment.h"
+#include "tests/support/TempDir.h"
+
+namespace quillmere {
+namespace {
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+template <typename T>
+T* visibleTopLevel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible()) return found;
+    }
+    return nullptr;
+}
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::resetApplicationState(); }
+    void TearDown() override { testing::resetApplicationState(); }
+};
+
+TEST_F(PlatformTest, FileUrisKeepRawBytes) {
+    const FilePath odd("/home/u/caf\xe9 & co/100%");
+    EXPECT_EQ(fileUri(odd), "file:///home/u/caf%E9%20%26%20co/100%25");
+    EXPECT_EQ(pathFromUrl(QUrl::fromEncoded(fileUri(odd))), odd);
+    EXPECT_EQ(pathFromUrl(QUrl::fromLocalFile("/srv/données")), FilePath("/srv/données"));
+}
+
+TEST_F(PlatformTest, RevealWithoutAFileManagerOpensTheParentFolder) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    DesktopPlatform platform(QDBusConnection(QStringLiteral("quillmere-no-bus")));
+    platform.reveal(FilePath("/srv/caf\xe9/photo.jpg"));
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(pathFromUrl(catcher.opened.first()), FilePath("/srv/caf\xe9"));
+}
+
+TEST_F(PlatformTest, ConfirmationDefaultsToCancelAndReportsThePressedButton) {
+    DesktopPlatform platform;
+    const ConfirmationRequest request{"Comment supprimer ?",
+                                      "<b>R&D</b> · 3 Mo",
+                                      {{"Mettre à la corbeille", ConfirmationButton::Role::Destructive},
+                                       {"Supprimer définitivement", ConfirmationButton::Role::Destructive},
+                                       {"Annuler", ConfirmationButton::Role::Cancel}}};
+
+    std::vector<std::optional<std::size_t>> answers;
+    platform.confirm(nullptr, request, [&](std::optional<std::size_t> answer) { answers.push_back(answer); });
+    auto* box = visibleTopLevel<QMessageBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->informativeText(), "<b>R&D</b> · 3 Mo");
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), "Annuler");
+    EXPECT_EQ(box->escapeButton(), box->defaultButton());
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{2}));
+
+    platform.confirm(nullptr, request, [&](std::optional<std::size_t> answer) { answers.push_back(answer); });
+    box = visibleTopLevel<QMessageBox>();
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == "Supprimer définitivement") button->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{2, 1}));
+}
+
+TEST_F(PlatformTest, FolderPickerReportsTheFolderAndIgnoresCancel) {
+    testing::TempDir folder;
+    DesktopPlatform platform;
+    std::vector<FolderChoice> choices;
+
+    platform.chooseFolder(nullptr, [&](const FolderChoice& choice) { choices.push_back(choice); });
+    auto* dialog = visibleTopLevel<QFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(choices.empty()) << "cancelling changes nothing";
+
+    platform.chooseFolder(nullptr, [&](const FolderChoice& choice) { choices.push_back(choice); });
+    dialog = visibleTopLevel<QFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(folder.path().bytes()));
+    static_cast<QDialog*>(dialog)->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(choices.size(), 1u);
+    ASSERT_EQ(choices[0].folders.size(), 1u);
+    EXPECT_EQ(choices[0].folders[0], folder.path());
+    EXPECT_FALSE(choices[0].error);
+}
+
+TEST_F(PlatformTest, InstalledPlatformReplacesTheDesktopOne) {
+    class Silent final : public Platform {
+    public:
+        void chooseFolder(QWidget*, std::function<void(const FolderChoice&)> onChosen) override {
+            onChosen({});
+        }
+        void chooseSaveLocation(QWidget*, const SaveRequest&, std::function<void(const FilePath&)>) override {
+        }
+        void confirm(QWidget*, const ConfirmationRequest&,
+                     std::function<void(std::optional<std::size_t>)>) override {}
+        void reveal(const FilePath&) override {}
+    };
+    auto* silent = new Silent;
+    std::unique_ptr<Platform> previous = Platform::install(std::unique_ptr<Platform>(silent));
+    EXPECT_EQ(&Platform::current(), silent);
+    Platform::install(std::move(previous));
+    EXPECT_NE(&Platform::current(), silent);
+}
+
+}  // namespace
+}  // namespace quillmere
+
+#include "PlatformTests.moc"
