@@ -16,6 +16,7 @@
 #include <numeric>
 
 #include "app/Colors.h"
+#include "app/FileKindStyle.h"
 #include "app/Platform.h"
 #include "app/SymbolIcon.h"
 #include "app/Typography.h"
@@ -42,24 +43,6 @@ int64_t saturatingAdd(int64_t a, int64_t b) {
     int64_t sum = 0;
     if (__builtin_add_overflow(a, b, &sum)) return std::numeric_limits<int64_t>::max();
     return sum;
-}
-
-// Placeholder until the kind colours land: the same named colours.
-QColor kindTint(FileKind kind, const QPalette& palette) {
-    switch (kind) {
-        case FileKind::folder: return Colors::accent(palette);
-        case FileKind::image: return Colors::named(NamedColor::Pink, palette);
-        case FileKind::video: return Colors::named(NamedColor::Indigo, palette);
-        case FileKind::audio: return Colors::named(NamedColor::Purple, palette);
-        case FileKind::archive: return Colors::named(NamedColor::Brown, palette);
-        case FileKind::code: return Colors::named(NamedColor::Blue, palette);
-        case FileKind::document: return Colors::named(NamedColor::Gray, palette);
-        case FileKind::spreadsheet: return Colors::named(NamedColor::Green, palette);
-        case FileKind::data: return Colors::named(NamedColor::Teal, palette);
-        case FileKind::diskImage: return Colors::named(NamedColor::Orange, palette);
-        case FileKind::other: return Colors::secondary(palette);
-    }
-    return Colors::secondary(palette);
 }
 
 QColor withOpacity(QColor color, double opacity) {
@@ -245,7 +228,7 @@ void TreemapView::paintEvent(QPaintEvent* event) {
         QColor fill = aggregateFill;
         if (entry != nullptr) {
             const bool hovering = hovered_ == tiles_[i].index;
-            fill = withOpacity(kindTint(FileKind::of(*entry), colors), hovering ? hoverOpacity : restingOpacity);
+            fill = withOpacity(FileKindStyle::tint(FileKind::of(*entry), colors), hovering ? hoverOpacity : restingOpacity);
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
@@ -290,8 +273,8 @@ void TreemapView::paintEvent(QPaintEvent* event) {
 const QPixmap& TreemapView::kindIcon(FileKind kind) {
     QPixmap& icon = icons_[std::size_t(FileKind::Case(kind))];
     if (icon.isNull() || icon.devicePixelRatio() != devicePixelRatioF()) {
-        icon = SymbolIcon::pixmap(QString::fromUtf8(kind.symbolName().data(), qsizetype(kind.symbolName().size())),
-                                  iconPixels(), palette().color(QPalette::WindowText), devicePixelRatioF());
+        icon = SymbolIcon::pixmap(kind.symbolName(), iconPixels(), palette().color(QPalette::WindowText),
+                                  devicePixelRatioF());
     }
     return icon;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FileKindStyle.h"
 #include "app/Platform.h"
 #include "app/TreemapView.h"
 #include "core/SizeFormatter.h"
@@ -335,9 +336,8 @@ TEST_F(TreemapViewTest, HoverRaisesOnlyTheHoveredTilesOpacity) {
 
     const QColor window = view->palette().color(QPalette::Window);
     const std::vector<QColor> resting = colours();
-    const QColor documentTint = resting[0];  // resting tint over the window colour
-    EXPECT_EQ(resting[1], documentTint);
-    EXPECT_NE(resting[3], documentTint);  // the aggregate has its own grey
+    EXPECT_EQ(resting[1], resting[0]);
+    EXPECT_NE(resting[3], resting[0]);  // the aggregate has its own grey
 
     QTest::mouseMove(view.get(), centreOf(*view, 1).toPoint());
     EXPECT_EQ(view->hoveredIndex(), std::optional<std::size_t>(1));
@@ -347,15 +347,9 @@ TEST_F(TreemapViewTest, HoverRaisesOnlyTheHoveredTilesOpacity) {
     EXPECT_EQ(hovering[3], resting[3]);
     EXPECT_NE(hovering[1], resting[1]);
 
-    // Both fills are the same tint over the window colour, at 0.38 and at 0.6: recover the tint
-    // from the resting fill and check the hovered one against it.
-    QColor tint;
-    auto unblend = [&](int shown, int background) {
-        return int(std::lround(background + (shown - background) / TreemapView::restingOpacity));
-    };
-    tint.setRgb(std::clamp(unblend(documentTint.red(), window.red()), 0, 255),
-                std::clamp(unblend(documentTint.green(), window.green()), 0, 255),
-                std::clamp(unblend(documentTint.blue(), window.blue()), 0, 255));
+    // The same tint over the window colour at 0.38, then at 0.6.
+    const QColor tint = FileKindStyle::tint(FileKind::document, view->palette());
+    expectNear(resting[1], blended(window, tint, TreemapView::restingOpacity), "resting fill");
     expectNear(hovering[1], blended(window, tint, TreemapView::hoverOpacity), "hovered fill");
 
     // The aggregate tile does not light up.
