@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
+#include <QAbstractButton>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
 #include "app/Colors.h"
@@ -39,7 +42,44 @@ protected:
     }
 };
 
-void setButtonTextColor(QToolButton* button, const QColor& color) {
+// A button drawn as its text alone, without a bezel; the text is underlined under the pointer.
+// Its text keeps "&&" for "&" (so no shortcut is taken from a folder's name) and draws it as "&".
+class PlainButton final : public QAbstractButton {
+public:
+    explicit PlainButton(QWidget* parent) : QAbstractButton(parent) { setAttribute(Qt::WA_Hover); }
+
+    QSize sizeHint() const override {
+        return fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine, text()) + QSize(2 * padding, 2 * padding);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
+        return QAbstractButton::event(event);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (isEnabled() && underMouse()) {
+            QFont underlined = font();
+            underlined.setUnderline(true);
+            painter.setFont(underlined);
+        }
+        style()->drawItemText(&painter, rect(), Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine,
+                              palette(), isEnabled(), text(), QPalette::ButtonText);
+        if (hasFocus()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+
+private:
+    static constexpr int padding = 2;
+};
+
+void setButtonTextColor(QAbstractButton* button, const QColor& color) {
     QPalette palette = button->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::ButtonText, color);
@@ -90,7 +130,7 @@ void Breadcrumb::rebuild() {
         old->hide();
         old->deleteLater();
     }
-    for (QToolButton* old : buttons_) {
+    for (QAbstractButton* old : buttons_) {
         rowLayout_->removeWidget(old);
         old->hide();
         old->disconnect(this);
@@ -109,9 +149,8 @@ void Breadcrumb::rebuild() {
             rowLayout_->insertWidget(stretchIndex + position++, chevron, 0, Qt::AlignVCenter);
             chevron->show();
         }
-        auto* button = new QToolButton(row_);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto* button = new PlainButton(row_);
+        button->setFocusPolicy(Qt::TabFocus);
         button->setText(Typography::escapedMnemonic(items_[i].name));
         QFont font = Typography::font(TextStyle::Body);
         if (isLast) font.setWeight(QFont::DemiBold);
@@ -120,7 +159,7 @@ void Breadcrumb::rebuild() {
         if (!isLast) {
             button->setCursor(Qt::PointingHandCursor);
             const FilePath url = items_[i].url;
-            connect(button, &QToolButton::clicked, this, [this, url] {
+            connect(button, &QAbstractButton::clicked, this, [this, url] {
                 // A copy: the callback may hand this breadcrumb a new path.
                 const SelectCallback select = onSelect_;
                 if (select) select(url);

@@ -10,7 +10,7 @@
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
-class QToolButton;
+class QAbstractButton;
 
 namespace quillmere {
 
@@ -30,7 +30,7 @@ public:
     void setItems(std::vector<BreadcrumbItem> items);
 
     // One button per item, in order.
-    const std::vector<QToolButton*>& buttons() const { return buttons_; }
+    const std::vector<QAbstractButton*>& buttons() const { return buttons_; }
     QScrollArea* scrollArea() const { return scrollArea_; }
 
 protected:
@@ -45,7 +45,7 @@ private:
     QScrollArea* scrollArea_;
     QWidget* row_;
     QHBoxLayout* rowLayout_;
-    std::vector<QToolButton*> buttons_;
+    std::vector<QAbstractButton*> buttons_;
     std::vector<QLabel*> chevrons_;
 };
 

@@ -45,9 +45,12 @@ int64_t saturatingAdd(int64_t a, int64_t b) {
     return sum;
 }
 
-QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
+// `color` at `opacity` over the opaque `background`, as one opaque colour.
+QColor over(const QColor& background, const QColor& color, double opacity) {
+    const double alpha = color.alphaF() * opacity;
+    auto mix = [alpha](float under, float above) { return float(under + (above - under) * alpha); };
+    return QColor::fromRgbF(mix(background.redF(), color.redF()), mix(background.greenF(), color.greenF()),
+                            mix(background.blueF(), color.blueF()));
 }
 
 QFont nameFont() {
@@ -74,6 +77,9 @@ TreemapView::TreemapView(std::vector<Entry> entries, EntryCallback onActivate, E
       onDelete_(std::move(onDelete)),
       maxTiles_(std::max(maxTiles, 1)) {
     setMouseTracking(true);
+    // Tiles are blended over the window colour, so the view paints that colour beneath them.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     items_ = items(entries_, maxTiles_);
     relayout();
@@ -210,10 +216,10 @@ void TreemapView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& colors = palette();
-    const QPen border(colors.color(QPalette::Window), borderWidth);
+    const QColor window = colors.color(QPalette::Window);
     const QColor text = colors.color(QPalette::WindowText);
     const QColor secondaryText = Colors::secondary(colors);
-    const QColor aggregateFill = withOpacity(Colors::secondary(colors), aggregateOpacity);
+    const QColor aggregateFill = over(window, Colors::secondary(colors), aggregateOpacity);
     const QFont labelNameFont = nameFont();
     const QFont labelSizeFont = sizeFont();
     const QFont aggregateFont = Typography::font(TextStyle::Caption2);
@@ -225,20 +231,22 @@ void TreemapView::paintEvent(QPaintEvent* event) {
         const Item& item = items_[tiles_[i].index];
         const auto* entry = std::get_if<Entry>(&item);
 
-        QColor fill = aggregateFill;
-        if (entry != nullptr) {
-            const bool hovering = hovered_ == tiles_[i].index;
-            fill = withOpacity(FileKindStyle::tint(FileKind::of(*entry), colors), hovering ? hoverOpacity : restingOpacity);
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(rect, cornerRadius, cornerRadius);
-        // Drawn inside the tile's outline, so neighbours are parted by one line of window colour.
-        if (rect.width() > borderWidth && rect.height() > borderWidth) {
-            const double half = borderWidth / 2;
-            painter.setPen(border);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
+        // A tile is its translucent tint in a rounded outline with a window-coloured border
+        // inside it. Over the window-coloured background that is one opaque rounded rectangle,
+        // inset by the border width with the radius less the border: the same pixels, and
+        // opaque antialiased fills cost a fraction of translucent ones.
+        if (rect.width() > 2 * borderWidth && rect.height() > 2 * borderWidth) {
+            QColor fill = aggregateFill;
+            if (entry != nullptr) {
+                const bool hovering = hovered_ == tiles_[i].index;
+                fill = over(window, FileKindStyle::tint(FileKind::of(*entry), colors),
+                            hovering ? hoverOpacity : restingOpacity);
+            }
+            const double radius = cornerRadius - borderWidth;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(rect.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth), radius,
+                                    radius);
         }
 
         if (entry != nullptr) {
@@ -263,9 +271,13 @@ void TreemapView::paintEvent(QPaintEvent* event) {
             painter.restore();
         } else if (aggregateLabelFits(rect.size())) {
             const auto& tail = std::get<Aggregate>(item);
+            // Centred, and cut short rather than spilling over the neighbours.
+            const QRectF inside = rect.adjusted(borderWidth, 0, -borderWidth, 0);
+            const QString labelText =
+                QFontMetricsF(aggregateFont).elidedText(aggregateLabel(tail.count), Qt::ElideRight, inside.width());
             painter.setPen(secondaryText);
             painter.setFont(aggregateFont);
-            painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, aggregateLabel(tail.count));
+            painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, labelText);
         }
     }
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolButton>
 
 #include <string>
 #include <vector>
@@ -60,7 +60,7 @@ TEST_F(BreadcrumbTest, OnlyTheFoldersAboveTheCurrentOneAreLinks) {
         EXPECT_EQ(buttons[i]->font().weight(), QFont::Normal);
         EXPECT_EQ(buttons[i]->palette().color(QPalette::Active, QPalette::ButtonText), accent);
     }
-    QToolButton* current = buttons[2];
+    QAbstractButton* current = buttons[2];
     EXPECT_FALSE(current->isEnabled());
     EXPECT_EQ(current->font().weight(), QFont::DemiBold);
     EXPECT_EQ(current->palette().color(QPalette::Disabled, QPalette::ButtonText),
@@ -109,7 +109,7 @@ TEST_F(BreadcrumbTest, DeepPathsScrollToTheCurrentFolder) {
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
     QWidget* viewport = breadcrumb.scrollArea()->viewport();
-    const QToolButton* current = breadcrumb.buttons().back();
+    const QAbstractButton* current = breadcrumb.buttons().back();
     const QRect shown(current->mapTo(viewport, QPoint(0, 0)), current->size());
     EXPECT_TRUE(viewport->rect().contains(shown));
 
@@ -117,7 +117,7 @@ TEST_F(BreadcrumbTest, DeepPathsScrollToTheCurrentFolder) {
     breadcrumb.setItems(deepPath(31));
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), bar->maximum());
-    const QToolButton* deeper = breadcrumb.buttons().back();
+    const QAbstractButton* deeper = breadcrumb.buttons().back();
     EXPECT_TRUE(viewport->rect().contains(QRect(deeper->mapTo(viewport, QPoint(0, 0)), deeper->size())));
 }
 
@@ -135,6 +135,17 @@ TEST_F(BreadcrumbTest, SelectingMayReplaceThePath) {
     ASSERT_EQ(breadcrumb.buttons().size(), 2u);
     EXPECT_FALSE(breadcrumb.buttons()[1]->isEnabled());
     EXPECT_EQ(visibleChevrons(breadcrumb), 1);
+}
+
+TEST_F(BreadcrumbTest, SelectingMayDestroyTheBreadcrumb) {
+    Breadcrumb* breadcrumb = nullptr;
+    breadcrumb = new Breadcrumb(deepPath(3), [&](const FilePath& url) {
+        selected.push_back(url);
+        delete breadcrumb;
+    });
+    breadcrumb->show();
+    QTest::mouseClick(breadcrumb->buttons()[0], Qt::LeftButton);
+    EXPECT_EQ(selected, std::vector<FilePath>{deepPath(3)[0].url});
 }
 
 }  // namespace

@@ -365,5 +365,31 @@ TEST_F(TreemapViewTest, HoverRaisesOnlyTheHoveredTilesOpacity) {
     EXPECT_EQ(colours(), resting);
 }
 
+TEST_F(TreemapViewTest, CallbacksMayDestroyTheView) {
+    // Entering a folder can replace the whole content area, the map included.
+    TreemapView* view = nullptr;
+    view = new TreemapView(sample, [&](const Entry& e) {
+        activated.push_back(e);
+        delete view;
+    }, nullptr, 200);
+    view->resize(400, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QTest::mouseDClick(view, Qt::LeftButton, {}, centreOf(*view, 0).toPoint());
+    EXPECT_EQ(activated, std::vector<Entry>{sample[0]});
+
+    TreemapView* other = nullptr;
+    other = new TreemapView(sample, [&](const Entry& e) {
+        activated.push_back(e);
+        delete other;
+    }, nullptr, 200);
+    other->resize(400, 300);
+    other->show();
+    QMenu* menu = openMenu(*other, 0);
+    ASSERT_NE(menu, nullptr);
+    action(*menu, "Entrer")->trigger();
+    EXPECT_EQ(activated.size(), 2u);
+}
+
 }  // namespace
 }  // namespace quillmere
