@@ -1,12 +1,12 @@
 #include "app/Breadcrumb.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QAbstractButton>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QWheelEvent>
@@ -49,7 +49,8 @@ public:
     explicit PlainButton(QWidget* parent) : QAbstractButton(parent) { setAttribute(Qt::WA_Hover); }
 
     QSize sizeHint() const override {
-        return fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine, text()) + QSize(2 * padding, 2 * padding);
+        return fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine, text()) +
+               QSize(2 * padding, 2 * padding);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -182,8 +183,7 @@ void Breadcrumb::applyColors() {
         setButtonTextColor(buttons_[i], i + 1 == buttons_.size() ? primary : accent);
     }
     for (QLabel* chevron : chevrons_) {
-        chevron->setPixmap(
-            SymbolIcon::pixmap("chevron.right", chevronSize, tertiary, devicePixelRatioF()));
+        chevron->setPixmap(SymbolIcon::pixmap("chevron.right", chevronSize, tertiary, devicePixelRatioF()));
     }
 }
 

@@ -105,8 +105,9 @@ std::vector<TreemapView::Item> TreemapView::items(std::span<const Entry> entries
     // Sorting positions rather than entries keeps the copy to the entries that get a tile.
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return entries[a].sizeBytes > entries[b].sizeBytes; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return entries[a].sizeBytes > entries[b].sizeBytes;
+    });
 
     std::vector<Item> result;
     if (order.size() <= limit) {
@@ -139,7 +140,9 @@ double TreemapView::weight(const Item& item) {
 
 bool TreemapView::entryLabelFits(QSizeF tileSize) { return tileSize.width() > 54 && tileSize.height() > 26; }
 
-bool TreemapView::aggregateLabelFits(QSizeF tileSize) { return tileSize.width() > 60 && tileSize.height() > 24; }
+bool TreemapView::aggregateLabelFits(QSizeF tileSize) {
+    return tileSize.width() > 60 && tileSize.height() > 24;
+}
 
 QString TreemapView::entryToolTip(const Entry& entry) {
     return displayName(entry) + QStringLiteral(" · ") + sizeText(entry.sizeBytes);
@@ -155,7 +158,8 @@ QString TreemapView::aggregateLabel(int64_t count) {
 
 QString TreemapView::toolTipMarkup(const QString& plainText) {
     if (!Qt::mightBeRichText(plainText)) return plainText;
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + plainText.toHtmlEscaped() + QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + plainText.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 std::optional<std::size_t> TreemapView::itemIndexAt(QPointF point) const {
@@ -187,8 +191,8 @@ void TreemapView::relayout() {
         tiles_.reserve(laidOut.size());
         for (const TreemapLayout::Tile& tile : laidOut) {
             tileOfItem_[tile.index] = tiles_.size();
-            tiles_.push_back({tile.index, QRectF(area.x() + tile.rect.x, area.y() + tile.rect.y, tile.rect.width,
-                                                 tile.rect.height)});
+            tiles_.push_back({tile.index, QRectF(area.x() + tile.rect.x, area.y() + tile.rect.y,
+                                                 tile.rect.width, tile.rect.height)});
         }
     }
     updateLabels();
@@ -245,8 +249,8 @@ void TreemapView::paintEvent(QPaintEvent* event) {
             const double radius = cornerRadius - borderWidth;
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
-            painter.drawRoundedRect(rect.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth), radius,
-                                    radius);
+            painter.drawRoundedRect(rect.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth),
+                                    radius, radius);
         }
 
         if (entry != nullptr) {
@@ -261,8 +265,9 @@ void TreemapView::paintEvent(QPaintEvent* event) {
             const double nameLeft = left + iconPixels() + labelIconSpacing;
             painter.setPen(text);
             painter.setFont(labelNameFont);
-            painter.drawText(QRectF(nameLeft, top, rect.right() - labelMargin - nameLeft, label.nameRowHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.name);
+            painter.drawText(
+                QRectF(nameLeft, top, rect.right() - labelMargin - nameLeft, label.nameRowHeight),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.name);
             painter.setPen(secondaryText);
             painter.setFont(labelSizeFont);
             const double sizeTop = top + label.nameRowHeight + labelLineSpacing;
@@ -274,7 +279,8 @@ void TreemapView::paintEvent(QPaintEvent* event) {
             // Centred, and cut short rather than spilling over the neighbours.
             const QRectF inside = rect.adjusted(borderWidth, 0, -borderWidth, 0);
             const QString labelText =
-                QFontMetricsF(aggregateFont).elidedText(aggregateLabel(tail.count), Qt::ElideRight, inside.width());
+                QFontMetricsF(aggregateFont)
+                    .elidedText(aggregateLabel(tail.count), Qt::ElideRight, inside.width());
             painter.setPen(secondaryText);
             painter.setFont(aggregateFont);
             painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, labelText);

@@ -73,7 +73,8 @@ TEST_F(BreadcrumbTest, OnlyTheFoldersAboveTheCurrentOneAreLinks) {
 }
 
 TEST_F(BreadcrumbTest, SingleAndEmptyPaths) {
-    Breadcrumb breadcrumb({item("racine", "/racine")}, [this](const FilePath& url) { selected.push_back(url); });
+    Breadcrumb breadcrumb({item("racine", "/racine")},
+                          [this](const FilePath& url) { selected.push_back(url); });
     breadcrumb.show();
     ASSERT_EQ(breadcrumb.buttons().size(), 1u);
     EXPECT_EQ(visibleChevrons(breadcrumb), 0);

@@ -20,9 +20,9 @@ TEST(ScanProgressText, PercentageIsCutTowardZero) {
         const char* text;
     };
     const std::vector<Case> cases{
-        {0, "0 %"},        {0.125, "12 %"},     {0.5, "50 %"},      {0.999, "99 %"},   {1, "100 %"},
-        {29.0 / 100, "29 %"}, {57.0 / 100, "57 %"}, {0.0099, "0 %"},  {nan, "0 %"},      {infinity, "100 %"},
-        {-infinity, "0 %"}, {-0.3, "0 %"},       {7.5, "100 %"},
+        {0, "0 %"},           {0.125, "12 %"},      {0.5, "50 %"},   {0.999, "99 %"}, {1, "100 %"},
+        {29.0 / 100, "29 %"}, {57.0 / 100, "57 %"}, {0.0099, "0 %"}, {nan, "0 %"},    {infinity, "100 %"},
+        {-infinity, "0 %"},   {-0.3, "0 %"},        {7.5, "100 %"},
     };
     for (const Case& c : cases) EXPECT_EQ(ScanProgressBar::percentText(c.fraction), c.text) << c.fraction;
 }

@@ -82,7 +82,8 @@ TEST(TreemapItems, SortsLargestFirstAndKeepsTheOrderOfEqualSizes) {
 }
 
 TEST(TreemapItems, ZeroAndNegativeSizesWeighNothing) {
-    const std::vector<Entry> entries{entry("big", 100), entry("zero", 0), entry("negative", -40), entry("tiny", 3)};
+    const std::vector<Entry> entries{entry("big", 100), entry("zero", 0), entry("negative", -40),
+                                     entry("tiny", 3)};
     const auto items = TreemapView::items(entries, 2);
     ASSERT_EQ(items.size(), 2u);
     // The tail holds the zero and the negative entry; the negative size adds nothing to its bytes.
@@ -95,7 +96,8 @@ TEST(TreemapItems, ZeroAndNegativeSizesWeighNothing) {
 
     // Huge sizes saturate rather than wrap around to a negative total.
     const int64_t huge = std::numeric_limits<int64_t>::max() - 1;
-    const auto saturated = TreemapView::items(std::vector<Entry>{entry("a", 1), entry("b", huge), entry("c", huge)}, 1);
+    const auto saturated =
+        TreemapView::items(std::vector<Entry>{entry("a", 1), entry("b", huge), entry("c", huge)}, 1);
     EXPECT_EQ(std::get<TreemapView::Aggregate>(saturated[0]).bytes, std::numeric_limits<int64_t>::max());
 }
 
@@ -106,13 +108,14 @@ TEST(TreemapItems, LabelsNeedTilesStrictlyLargerThanTheirBounds) {
         bool aggregate;
     };
     const std::vector<Case> cases{
-        {{54, 40}, false, false},  {{80, 26}, false, true},   {{54.5, 26.5}, true, false},
-        {{60, 30}, true, false},   {{61, 25}, false, true},    {{61, 24}, false, false},
-        {{200, 200}, true, true},  {{0, 0}, false, false},
+        {{54, 40}, false, false}, {{80, 26}, false, true}, {{54.5, 26.5}, true, false},
+        {{60, 30}, true, false},  {{61, 25}, false, true}, {{61, 24}, false, false},
+        {{200, 200}, true, true}, {{0, 0}, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TreemapView::entryLabelFits(c.size), c.entry) << c.size.width() << "x" << c.size.height();
-        EXPECT_EQ(TreemapView::aggregateLabelFits(c.size), c.aggregate) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(TreemapView::aggregateLabelFits(c.size), c.aggregate)
+            << c.size.width() << "x" << c.size.height();
     }
 }
 
@@ -126,7 +129,7 @@ TEST(TreemapItems, TooltipAndLabelTexts) {
 
     // Markup in a name shows as typed.
     for (const QString& text : {QStringLiteral("<b>gras</b> & co · 1 o"), QStringLiteral("a  b.txt · 2 o"),
-                               QStringLiteral("<i>x</i>\nligne · 3 o")}) {
+                                QStringLiteral("<i>x</i>\nligne · 3 o")}) {
         const QString markup = TreemapView::toolTipMarkup(text);
         if (!Qt::mightBeRichText(markup)) {
             EXPECT_EQ(markup, text);
@@ -144,7 +147,8 @@ public:
     explicit RecordingPlatform(std::vector<FilePath>& revealed) : revealed_(revealed) {}
     void chooseFolder(QWidget*, std::function<void(const FolderChoice&)>) override {}
     void chooseSaveLocation(QWidget*, const SaveRequest&, std::function<void(const FilePath&)>) override {}
-    void confirm(QWidget*, const ConfirmationRequest&, std::function<void(std::optional<std::size_t>)>) override {}
+    void confirm(QWidget*, const ConfirmationRequest&,
+                 std::function<void(std::optional<std::size_t>)>) override {}
     void reveal(const FilePath& item) override { revealed_.push_back(item); }
 
 private:
@@ -162,7 +166,8 @@ protected:
         testing::resetApplicationState();
     }
 
-    std::unique_ptr<TreemapView> makeView(std::vector<Entry> entries, int maxTiles = 200, QSize size = {400, 300}) {
+    std::unique_ptr<TreemapView> makeView(std::vector<Entry> entries, int maxTiles = 200,
+                                          QSize size = {400, 300}) {
         auto view = std::make_unique<TreemapView>(
             std::move(entries), [this](const Entry& e) { activated.push_back(e); },
             [this](const Entry& e) { deleted.push_back(e); }, maxTiles);
@@ -190,7 +195,8 @@ protected:
 
     static QStringList actionTexts(const QMenu& menu) {
         QStringList texts;
-        for (QAction* action : menu.actions()) texts.append(action->isSeparator() ? QStringLiteral("—") : action->text());
+        for (QAction* action : menu.actions())
+            texts.append(action->isSeparator() ? QStringLiteral("—") : action->text());
         return texts;
     }
 
@@ -209,7 +215,8 @@ private:
     std::unique_ptr<Platform> previousPlatform_;
 };
 
-const std::vector<Entry> sample{entry("Documents", 6000, true), entry("film.mp4", 3000), entry("notes.txt", 1000)};
+const std::vector<Entry> sample{entry("Documents", 6000, true), entry("film.mp4", 3000),
+                                entry("notes.txt", 1000)};
 
 TEST_F(TreemapViewTest, TilesFillTheAreaInsideTheInset) {
     auto view = makeView(sample);
@@ -257,7 +264,8 @@ TEST_F(TreemapViewTest, DoubleClickActivatesFilesAndFolders) {
     // Entering a folder usually hands the view the folder's children at once.
     TreemapView* raw = view.get();
     auto replacing = std::make_unique<TreemapView>(
-        sample, [&](const Entry& e) {
+        sample,
+        [&](const Entry& e) {
             activated.push_back(e);
             raw->setEntries({entry("inner", 5)});
         },
@@ -368,10 +376,13 @@ TEST_F(TreemapViewTest, HoverRaisesOnlyTheHoveredTilesOpacity) {
 TEST_F(TreemapViewTest, CallbacksMayDestroyTheView) {
     // Entering a folder can replace the whole content area, the map included.
     TreemapView* view = nullptr;
-    view = new TreemapView(sample, [&](const Entry& e) {
-        activated.push_back(e);
-        delete view;
-    }, nullptr, 200);
+    view = new TreemapView(
+        sample,
+        [&](const Entry& e) {
+            activated.push_back(e);
+            delete view;
+        },
+        nullptr, 200);
     view->resize(400, 300);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
@@ -379,10 +390,13 @@ TEST_F(TreemapViewTest, CallbacksMayDestroyTheView) {
     EXPECT_EQ(activated, std::vector<Entry>{sample[0]});
 
     TreemapView* other = nullptr;
-    other = new TreemapView(sample, [&](const Entry& e) {
-        activated.push_back(e);
-        delete other;
-    }, nullptr, 200);
+    other = new TreemapView(
+        sample,
+        [&](const Entry& e) {
+            activated.push_back(e);
+            delete other;
+        },
+        nullptr, 200);
     other->resize(400, 300);
     other->show();
     QMenu* menu = openMenu(*other, 0);

@@ -44,13 +44,15 @@ std::vector<Entry> homeFolder() {
         entry("notes.txt", 120'000'000),
         entry(".cache", 980'000'000, true),
     };
-    for (int i = 0; i < 60; ++i) entries.push_back(entry("petit-" + std::to_string(i) + ".log", 40'000'000 - i * 400'000));
+    for (int i = 0; i < 60; ++i)
+        entries.push_back(entry("petit-" + std::to_string(i) + ".log", 40'000'000 - i * 400'000));
     return entries;
 }
 
 std::vector<BreadcrumbItem> longPath() {
-    const std::vector<QString> names{"camille", "Documents", "Projets", "Quillmere & co", "clients",
-                                     "2024",    "Rapports trimestriels", "T3", "annexes", "brouillons"};
+    const std::vector<QString> names{
+        "camille", "Documents", "Projets",   "Quillmere & co", "clients", "2024", "Rapports trimestriels",
+        "T3",      "annexes",   "brouillons"};
     std::vector<BreadcrumbItem> items;
     std::string path = "/home";
     for (const QString& name : names) {
@@ -65,7 +67,8 @@ QWidget* progressColumn() {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const std::vector<std::tuple<double, int64_t, int64_t>> states{{0.0, 0, 48}, {0.5, 24, 48}, {1.0, 48, 48}};
+    const std::vector<std::tuple<double, int64_t, int64_t>> states{
+        {0.0, 0, 48}, {0.5, 24, 48}, {1.0, 48, 48}};
     for (const auto& [fraction, completed, total] : states) {
         auto* divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
@@ -84,11 +87,15 @@ const bool registered = [] {
          [] { return new Breadcrumb(longPath(), nullptr); },
          {QSize(900, 40), QSize(420, 40)}});
     add({QStringLiteral("breadcrumb-short"),
-         [] { return new Breadcrumb({{QStringLiteral("camille"), FilePath("/home/camille")},
-                                     {QStringLiteral("Photos"), FilePath("/home/camille/Photos")}},
-                                    nullptr); },
+         [] {
+             return new Breadcrumb({{QStringLiteral("camille"), FilePath("/home/camille")},
+                                    {QStringLiteral("Photos"), FilePath("/home/camille/Photos")}},
+                                   nullptr);
+         },
          {QSize(420, 40)}});
-    add({QStringLiteral("scan-progress"), [] { return progressColumn(); }, {QSize(700, 170), QSize(360, 170)}});
+    add({QStringLiteral("scan-progress"),
+         [] { return progressColumn(); },
+         {QSize(700, 170), QSize(360, 170)}});
     return true;
 }();
 
