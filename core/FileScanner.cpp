@@ -124,7 +124,7 @@ private:
 
 // Measures the children of a listing and hands the finished entries over in completion order:
 // first, in one batch and in listing order, those known at once (files, folders whose size is in
-// SizeCache), then each folder as its sizing ends.
+// SizeCache; moved out of `children`), then each folder as its sizing ends.
 void measureChildren(std::vector<Entry>& children, const std::vector<bool>& needsSizing,
                      const std::function<void(std::vector<Entry>)>& deliverKnown,
                      const std::function<void(Entry)>& deliver) {
@@ -136,7 +136,7 @@ void measureChildren(std::vector<Entry>& children, const std::vector<bool>& need
             folders.push_back(children[i].url);
             slots.push_back(i);
         } else {
-            known.push_back(children[i]);
+            known.push_back(std::move(children[i]));
         }
     }
     if (!known.empty()) deliverKnown(std::move(known));
@@ -311,7 +311,14 @@ std::vector<Entry> directEntries(const FilePath& of, bool useCache) {
         const SizeCache::Generation generation = sizeCache().generation();
         std::vector<bool> needsSizing;
         if (auto children = readChildren(folder, needsSizing)) {
-            measureChildren(*children, needsSizing, [](std::vector<Entry>) {}, [](Entry) {});
+            std::vector<FilePath> folders;
+            std::vector<std::size_t> slots;
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                if (!needsSizing[i]) continue;
+                folders.push_back((*children)[i].url);
+                slots.push_back(i);
+            }
+            sizeDirectories(folders, [&](std::size_t index, int64_t size) { (*children)[slots[index]].sizeBytes = size; });
             result = std::move(*children);
         }
         std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order
