@@ -126,7 +126,9 @@ TEST_F(PlatformTest, InstalledPlatformReplacesTheDesktopOne) {
     auto* silent = new Silent;
     std::unique_ptr<Platform> previous = Platform::install(std::unique_ptr<Platform>(silent));
     EXPECT_EQ(&Platform::current(), silent);
-    Platform::install(std::move(previous));
+    // Keep the removed platform alive so a new default can't take its freed address.
+    std::unique_ptr<Platform> removed = Platform::install(std::move(previous));
+    EXPECT_EQ(removed.get(), silent);
     EXPECT_NE(&Platform::current(), silent);
 }
 

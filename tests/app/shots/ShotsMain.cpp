@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/SizeFormatter.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/FakeTools.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     testing::prepareEnvironment(home.path());
     QApplication application(argc, argv);
     testing::configureApplication(application);
+    // Shots show what a French user reads, whatever locale this machine runs in.
+    SizeFormatter::setDecimalSeparator(",");
 
     QString out = QStringLiteral(QUILLMERE_SHOTS_DIR);
     QStringList wanted;

@@ -1,0 +1,103 @@
+#include "app/ScanProgressBar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Colors.h"
+#include "app/Typography.h"
+
+namespace quillmere {
+
+namespace {
+
+constexpr int sideMargin = 16;
+constexpr int verticalMargin = 6;
+constexpr int spacing = 4;
+constexpr int barSteps = 10000;
+constexpr int barHeight = 6;
+
+}  // namespace
+
+ScanProgressBar::ScanProgressBar(double fraction, int64_t completed, int64_t total, QWidget* parent)
+    : QWidget(parent) {
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, barSteps);
+    bar_->setTextVisible(false);
+    bar_->setFixedHeight(barHeight);
+
+    const QFont caption = Typography::monospacedDigits(Typography::font(TextStyle::Caption));
+    status_ = Typography::label(QString(), TextStyle::Caption, this);
+    status_->setFont(caption);
+    percent_ = Typography::label(QString(), TextStyle::Caption, this);
+    percent_->setFont(caption);
+    percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(status_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(percent_, 0, Qt::AlignVCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(sideMargin, verticalMargin, sideMargin, verticalMargin);
+    layout->setSpacing(spacing);
+    layout->addWidget(bar_);
+    layout->addLayout(row);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    applyColors();
+    setProgress(fraction, completed, total);
+}
+
+void ScanProgressBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyColors();
+}
+
+void ScanProgressBar::applyColors() {
+    const QColor secondary = Colors::secondary(palette());
+    Typography::setTextColor(status_, secondary);
+    Typography::setTextColor(percent_, secondary);
+}
+
+void ScanProgressBar::setProgress(double fraction, int64_t completed, int64_t total) {
+    fraction_ = fraction;
+    bar_->setValue(int(std::lround(boundedFraction(fraction) * barSteps)));
+    status_->setText(statusText(completed, total));
+    percent_->setText(percentText(fraction));
+}
+
+QString ScanProgressBar::statusText() const { return status_->text(); }
+
+QString ScanProgressBar::percentText() const { return percent_->text(); }
+
+double ScanProgressBar::boundedFraction(double fraction) {
+    if (std::isnan(fraction)) return 0;
+    return std::clamp(fraction, 0.0, 1.0);
+}
+
+int ScanProgressBar::percent(double fraction) {
+    double value = boundedFraction(fraction) * 100;
+    // 29 of 100 gives 0.29, and 0.29 × 100 is 28.999999999999996 in binary: a product that
+    // misses a whole number by rounding noise alone counts as that number before cutting.
+    const double nearest = std::round(value);
+    if (std::abs(value - nearest) < 1e-9) value = nearest;
+    return int(std::trunc(value));
+}
+
+QString ScanProgressBar::percentText(double fraction) {
+    return QString::number(percent(fraction)) + QStringLiteral(" %");
+}
+
+QString ScanProgressBar::statusText(int64_t completed, int64_t total) {
+    return QStringLiteral("Analyse en cours… ") + QString::number(completed) + QLatin1Char('/') +
+           QString::number(total);
+}
+
+}  // namespace quillmere
