@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,8 +15,8 @@
 #include <numeric>
 
 #include "app/Colors.h"
+#include "app/EntryActions.h"
 #include "app/FileKindStyle.h"
-#include "app/Platform.h"
 #include "app/SymbolIcon.h"
 #include "app/Typography.h"
 #include "core/SizeFormatter.h"
@@ -384,23 +383,13 @@ void TreemapView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TreemapView::showMenu(const Entry& entry, const QPoint& globalPos) {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Each action works on its own copies: the view's entries may change while the menu is open.
-    const EntryCallback activate = onActivate_;
-    const EntryCallback remove = onDelete_;
-    if (entry.isDirectory) {
-        menu->addAction(QStringLiteral("Entrer"), menu, [activate, entry] {
-            if (activate) activate(entry);
-        });
-    }
-    menu->addAction(QStringLiteral("Révéler dans le Finder"), menu,
-                    [url = entry.url] { Platform::current().reveal(url); });
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Supprimer…"), menu, [remove, entry] {
-        if (remove) remove(entry);
-    });
-    menu->popup(globalPos);
+    // The tile menu always offers its items, even where the caller gave no callback.
+    const EntryCallback ignore = [](const Entry&) {};
+    EntryActions actions;
+    actions.onEnter = onActivate_ ? onActivate_ : ignore;
+    actions.deleteTitle = QStringLiteral("Supprimer…");
+    actions.onDelete = onDelete_ ? onDelete_ : ignore;
+    actions.popup(entry, this, globalPos);
 }
 
 }  // namespace quillmere
