@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <stop_token>
+#include <unordered_map>
 
 #include "core/DirectoryWalker.h"
 #include "tests/core/ScanFixtures.h"
@@ -42,10 +43,10 @@ public:
     }
 
     std::mutex mutex;
-    std::map<std::string, Walker::Kind> visited;
-    std::map<std::string, int> visits;
-    std::map<std::string, std::pair<int64_t, Walker::FolderState>> folders;
-    std::map<std::string, std::size_t> roots;
+    std::unordered_map<std::string, Walker::Kind> visited;
+    std::unordered_map<std::string, int> visits;
+    std::unordered_map<std::string, std::pair<int64_t, Walker::FolderState>> folders;
+    std::unordered_map<std::string, std::size_t> roots;
     std::set<std::string> skipNamed;
     std::string stopAt = "\x01never";
     int maxDepth = 0;
