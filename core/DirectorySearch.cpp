@@ -1,0 +1,280 @@
+#include "core/DirectorySearch.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "core/DirectoryWalker.h"
+#include "core/Locked.h"
+#include "core/ParallelFor.h"
+
+namespace quillmere::DirectorySearch {
+
+namespace Walker = DirectoryWalker;
+using FileScanner::ScanProgress;
+
+namespace {
+
+constexpr unsigned stopCheckInterval = 2048;
+
+bool isRealDirectory(const FilePath& path) { return Walker::readInfo(path).kind == Walker::Kind::Directory; }
+
+// Records the matches of one work unit. Kinds come from the listing (d_type), so the walk reads no
+// attributes except where the file system leaves the kind unknown.
+class MatchVisitor : public Walker::Visitor {
+public:
+    MatchVisitor(const NameSet& names, const std::function<void(const FilePath&)>& record)
+        : names_(names), record_(record) {}
+
+    Walker::Action visit(Walker::Item& item) override {
+        // The name test comes first: a search for ".git" finds ".git" folders (and never walks
+        // them); the walker itself keeps out of the other pruned folders.
+        if (!names_.contains(item.name())) return Walker::Action::Continue;
+        if (item.kind() != Walker::Kind::Directory) return Walker::Action::Continue;  // a file or link so named
+        record_(item.path());
+        return Walker::Action::Skip;
+    }
+
+private:
+    const NameSet& names_;
+    const std::function<void(const FilePath&)>& record_;
+};
+
+void walkForDirectories(const FilePath& unit, const NameSet& names, const std::function<void(const FilePath&)>& record,
+                        std::stop_token stop) {
+    if (!isRealDirectory(unit)) return;  // changed since the frontier saw it
+    if (names.contains(unit.lastComponent())) {
+        record(unit);
+        return;
+    }
+    MatchVisitor visitor(names, record);
+    Walker::Options options;
+    options.threads = 1;  // each unit on its own worker; the units are spread over the cores
+    options.readInfo = false;
+    options.prunedNames = prunedNameList();
+    options.stop = std::move(stop);
+    options.stopCheckInterval = stopCheckInterval;
+    Walker::walk(unit, visitor, options);
+}
+
+bool byLargerSize(const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; }
+
+// The matches measured so far, shared by the sizing threads and the snapshots built on the
+// consumer's thread.
+class SizedMatches {
+public:
+    explicit SizedMatches(int64_t total) : total_(total) {}
+
+    void add(Entry entry) {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(std::move(entry));
+    }
+
+    // The newest state, or nothing when the consumer has it already.
+    std::optional<ScanProgress> snapshot() {
+        std::lock_guard lock(mutex_);
+        return snapshotLocked();
+    }
+
+    // Adds and sends the snapshot of that very step, so an unbounded stream gets one per match.
+    void addAndSend(Entry entry, const StreamProducer<ScanProgress>& producer) {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(std::move(entry));
+        if (auto progress = snapshotLocked()) producer.yield(std::move(*progress));
+    }
+
+private:
+    std::optional<ScanProgress> snapshotLocked() {
+        if (static_cast<int64_t>(entries_.size()) == delivered_) return std::nullopt;
+        // entries_ is a sorted prefix followed by arrivals in completion order; sorting those
+        // stably and merging them behind equal sizes of the prefix is the stable sort of the
+        // whole completion-ordered list.
+        const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
+        std::stable_sort(middle, entries_.end(), byLargerSize);
+        std::inplace_merge(entries_.begin(), middle, entries_.end(), byLargerSize);
+        sortedCount_ = entries_.size();
+        delivered_ = static_cast<int64_t>(entries_.size());
+        return ScanProgress{entries_, delivered_, total_, false};
+    }
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    std::size_t sortedCount_ = 0;
+    int64_t delivered_ = -1;
+    const int64_t total_;
+};
+
+Entry matchEntry(const FilePath& match, int64_t size) {
+    Entry entry;
+    entry.url = match;
+    entry.name = match.lastComponent();
+    entry.sizeBytes = size;
+    entry.isDirectory = true;  // it was one when found; a folder gone since measures 0
+    entry.modifiedAt = FileScanner::modificationDate(match);
+    return entry;
+}
+
+void runSearch(const NameSet& names, const FilePath& root, const StreamProducer<ScanProgress>& producer,
+               const std::stop_token& stop, const Tuning& tuning) {
+    const std::vector<FilePath> matches = directoryMatches(
+        names, root,
+        [&](int64_t found) {
+            if (!stop.stop_requested()) producer.yield(ScanProgress{{}, 0, found, true});
+        },
+        stop, tuning.cores);
+    if (stop.stop_requested()) return;
+    if (matches.empty()) {
+        producer.yield(ScanProgress{});
+        return;
+    }
+
+    // Every match is measured by one shared sizing (SizeCache answers what it knows, the rest is
+    // walked on all cores); each result sends the list so far.
+    auto sized = std::make_shared<SizedMatches>(static_cast<int64_t>(matches.size()));
+    const bool everyStep = tuning.buffering == StreamBuffering::Unbounded;
+    FileScanner::sizeDirectories(
+        matches,
+        [&](std::size_t index, int64_t size) {
+            if (stop.stop_requested()) return;  // dropped: nothing follows a cancellation
+            Entry entry = matchEntry(matches[index], size);
+            if (everyStep) {
+                sized->addAndSend(std::move(entry), producer);
+            } else {
+                sized->add(std::move(entry));
+                producer.yieldLazily([sized] { return sized->snapshot(); });
+            }
+        },
+        stop);
+}
+
+}  // namespace
+
+bool isPrunedName(std::string_view name) {
+    return std::find(std::begin(prunedDirectoryNames), std::end(prunedDirectoryNames), name) !=
+           std::end(prunedDirectoryNames);
+}
+
+std::vector<std::string> prunedNameList() {
+    return {std::begin(prunedDirectoryNames), std::end(prunedDirectoryNames)};
+}
+
+std::size_t workUnitTarget(unsigned cores) {
+    if (cores == 0) cores = activeProcessorCount();
+    return std::max<std::size_t>(8, 4 * static_cast<std::size_t>(cores));
+}
+
+std::vector<FilePath> buildSearchFrontier(const FilePath& root, const NameSet& names, unsigned cores) {
+    const std::size_t target = workUnitTarget(cores);
+    std::vector<FilePath> frontier{root};
+    std::vector<FilePath> earlyMatches;
+    // The test is made between levels only: a level is always expanded whole.
+    while (frontier.size() + earlyMatches.size() < target) {
+        std::vector<FilePath> next;
+        for (const FilePath& folder : frontier) {
+            const auto children = Walker::list(folder, false);
+            if (!children) continue;  // unreadable: no children
+            for (const auto& child : *children) {
+                const bool directory = child.info.kind == Walker::Kind::Directory;
+                if (names.contains(child.name)) {
+                    if (directory) earlyMatches.push_back(folder.appending(child.name));
+                    continue;  // a match is never looked inside, whatever it is
+                }
+                if (directory && !isPrunedName(child.name)) next.push_back(folder.appending(child.name));
+            }
+        }
+        frontier = std::move(next);
+        if (frontier.empty()) break;
+    }
+    frontier.insert(frontier.end(), std::make_move_iterator(earlyMatches.begin()),
+                    std::make_move_iterator(earlyMatches.end()));
+    return frontier;
+}
+
+std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& root,
+                                       const std::function<void(int64_t)>& onFound, std::stop_token stop,
+                                       unsigned cores) {
+    if (names.contains(root.lastComponent()) && isRealDirectory(root)) {
+        onFound(1);
+        return {root};
+    }
+    Locked<std::vector<FilePath>> found;
+    const std::function<void(const FilePath&)> record = [&](const FilePath& match) {
+        const auto count = found.withLock([&](std::vector<FilePath>& list) {
+            list.push_back(match);
+            return static_cast<int64_t>(list.size());
+        });
+        onFound(count);  // outside the lock: a slow consumer never holds up the other walkers
+    };
+    const std::vector<FilePath> units = buildSearchFrontier(root, names, cores);
+    parallelFor(
+        units.size(),
+        [&](std::size_t i) {
+            if (stop.stop_requested()) return;
+            walkForDirectories(units[i], names, record, stop);
+        },
+        cores);
+    return found.withLock([](std::vector<FilePath>& list) { return std::move(list); });
+}
+
+Stream<ScanProgress> findDirectoriesStream(const std::set<std::string>& matching, const FilePath& under,
+                                           const Tuning& tuning) {
+    auto [stream, producer] = makeStream<ScanProgress>(tuning.buffering);
+    NameSet names(matching);
+    if (names.empty()) {  // nothing to look for: the disk is not read
+        producer.yield(ScanProgress{});
+        producer.finish();
+        return stream;
+    }
+    auto stop = std::make_shared<std::stop_source>();
+    producer.onTermination([stop] { stop->request_stop(); });
+    startDetachedThread(ThreadPriority::UserInitiated,
+                        [names = std::move(names), root = under, producer = producer, token = stop->get_token(),
+                         tuning] {
+                            runSearch(names, root, producer, token, tuning);
+                            producer.finish();
+                        });
+    return stream;
+}
+
+}  // namespace quillmere::DirectorySearch
+
+namespace quillmere::FileScanner {
+
+namespace {
+const std::set<std::string>& nodeModulesName() {
+    static const auto& names = *new std::set<std::string>{"node_modules"};
+    return names;
+}
+}  // namespace
+
+Stream<ScanProgress> findDirectoriesStream(const std::set<std::string>& matching, const FilePath& under) {
+    return DirectorySearch::findDirectoriesStream(matching, under, DirectorySearch::Tuning{});
+}
+
+Stream<ScanProgress> findNodeModulesStream(const FilePath& under) {
+    return findDirectoriesStream(nodeModulesName(), under);
+}
+
+std::vector<Entry> findDirectories(const std::set<std::string>& matching, const FilePath& under) {
+    const DirectorySearch::NameSet names(matching);
+    if (names.empty()) return {};
+    const std::vector<FilePath> matches = DirectorySearch::directoryMatches(names, under, [](int64_t) {}, {}, 0);
+    std::vector<int64_t> sizes(matches.size(), 0);
+    sizeDirectories(matches, [&](std::size_t index, int64_t size) { sizes[index] = size; });
+    std::vector<Entry> entries;
+    entries.reserve(matches.size());
+    for (std::size_t i = 0; i < matches.size(); ++i) entries.push_back(DirectorySearch::matchEntry(matches[i], sizes[i]));
+    std::stable_sort(entries.begin(), entries.end(), DirectorySearch::byLargerSize);
+    return entries;
+}
+
+std::vector<Entry> findNodeModules(const FilePath& under) { return findDirectories(nodeModulesName(), under); }
+
+std::vector<FilePath> locateNodeModules(const FilePath& under) {
+    return DirectorySearch::directoryMatches(DirectorySearch::NameSet(nodeModulesName()), under, [](int64_t) {}, {},
+                                             0);
+}
+
+}  // namespace quillmere::FileScanner
