@@ -83,9 +83,10 @@ class ListingState {
 public:
     explicit ListingState(int64_t total) : total_(total) {}
 
-    void add(Entry entry) {
+    void add(std::vector<Entry> entries) {
         std::lock_guard lock(mutex_);
-        entries_.push_back(std::move(entry));
+        entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()),
+                        std::make_move_iterator(entries.end()));
     }
 
     // A snapshot of everything measured, or nothing when the consumer already has this state.
@@ -121,10 +122,13 @@ private:
     const int64_t total_;
 };
 
-// Measures the children of a listing and hands each finished entry to `deliver`, in completion
-// order (files and folders of known size first, in listing order).
+// Measures the children of a listing and hands the finished entries over in completion order:
+// first, in one batch and in listing order, those known at once (files, folders whose size is in
+// SizeCache), then each folder as its sizing ends.
 void measureChildren(std::vector<Entry>& children, const std::vector<bool>& needsSizing,
+                     const std::function<void(std::vector<Entry>)>& deliverKnown,
                      const std::function<void(Entry)>& deliver) {
+    std::vector<Entry> known;
     std::vector<FilePath> folders;
     std::vector<std::size_t> slots;
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -132,9 +136,10 @@ void measureChildren(std::vector<Entry>& children, const std::vector<bool>& need
             folders.push_back(children[i].url);
             slots.push_back(i);
         } else {
-            deliver(children[i]);
+            known.push_back(children[i]);
         }
     }
+    if (!known.empty()) deliverKnown(std::move(known));
     if (folders.empty()) return;
     sizeDirectories(folders, [&](std::size_t index, int64_t size) {
         Entry& child = children[slots[index]];
@@ -194,30 +199,41 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
 
     auto state = std::make_shared<ListingState>(static_cast<int64_t>(children->size()));
     std::atomic<bool> cancelled{false};
-    auto publish = [&](Entry entry) {
+    auto publishAll = [&](std::vector<Entry> entries) {
         // Looked at each time a child's size arrives; after a cancellation nothing more is sent.
         if (cancelled.load(std::memory_order_relaxed) || stop.stop_requested()) {
             cancelled.store(true, std::memory_order_relaxed);
             return;
         }
-        state->add(std::move(entry));
+        state->add(std::move(entries));
         producer.yieldLazily([state] { return state->snapshot(); });
+    };
+    auto publish = [&](Entry entry) {
+        std::vector<Entry> one;
+        one.push_back(std::move(entry));
+        publishAll(std::move(one));
     };
 
     if (auto seam = currentSeam()) {
         std::mutex heldMutex;
         std::vector<Entry> held;
-        measureChildren(*children, needsSizing, [&](Entry entry) {
+        auto hold = [&](Entry entry) {
             std::lock_guard lock(heldMutex);
             held.push_back(std::move(entry));
-        });
+        };
+        measureChildren(
+            *children, needsSizing,
+            [&](std::vector<Entry> known) {
+                for (auto& entry : known) hold(std::move(entry));
+            },
+            hold);
         if (seam->order) seam->order(held);
         for (auto& entry : held) {
             if (seam->beforeEach) seam->beforeEach(entry);
             publish(std::move(entry));
         }
     } else {
-        measureChildren(*children, needsSizing, publish);
+        measureChildren(*children, needsSizing, publishAll, publish);
     }
 
     if (!cancelled.load() && !stop.stop_requested() && sizeCache().generation() == generation) {
@@ -297,7 +313,7 @@ std::vector<Entry> directEntries(const FilePath& of, bool useCache) {
         const SizeCache::Generation generation = sizeCache().generation();
         std::vector<bool> needsSizing;
         if (auto children = readChildren(folder, needsSizing)) {
-            measureChildren(*children, needsSizing, [](Entry) {});
+            measureChildren(*children, needsSizing, [](std::vector<Entry>) {}, [](Entry) {});
             result = std::move(*children);
         }
         std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order

@@ -99,6 +99,21 @@ TEST(DirectoryWalker, TotalsMatchTheOracleForEveryFolder) {
     }
 }
 
+TEST(DirectoryWalker, ALargeFolderIsSharedBetweenWorkers) {
+    TempDir temp;
+    for (int i = 0; i < 3000; ++i) temp.writeFile("big/file" + std::to_string(i), static_cast<std::size_t>(i % 9000), 'f');
+    temp.writeFile("big/sub/inner", 7000, 'i');
+    const FilePath root = temp / "big";
+    for (unsigned threads : {1u, 0u}) {
+        Recorder recorder;
+        const Walker::Result result = Walker::walk(root, recorder, options(threads));
+        EXPECT_EQ(result.totalBytes, oracleSize(root));
+        EXPECT_EQ(recorder.visits.size(), 3002u);
+        EXPECT_EQ(recorder.folders[root.bytes()].first, oracleSize(root));
+        for (const auto& [path, count] : recorder.visits) ASSERT_EQ(count, 1) << path;
+    }
+}
+
 TEST(DirectoryWalker, PrunedSkippedAndStopped) {
     TempDir temp;
     const FilePath root = makeRichTree(temp);
