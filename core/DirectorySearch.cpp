@@ -21,8 +21,7 @@ constexpr unsigned stopCheckInterval = 2048;
 
 bool isRealDirectory(const FilePath& path) { return Walker::readInfo(path).kind == Walker::Kind::Directory; }
 
-// Records the matches of one work unit. Kinds come from the listing (d_type), so the walk reads no
-// attributes except where the file system leaves the kind unknown.
+// Records the matches below the work units; called from all workers of the walk at once.
 class MatchVisitor : public Walker::Visitor {
 public:
     MatchVisitor(const NameSet& names, const std::function<void(const FilePath&)>& record)
@@ -41,23 +40,6 @@ private:
     const NameSet& names_;
     const std::function<void(const FilePath&)>& record_;
 };
-
-void walkForDirectories(const FilePath& unit, const NameSet& names, const std::function<void(const FilePath&)>& record,
-                        std::stop_token stop) {
-    if (!isRealDirectory(unit)) return;  // changed since the frontier saw it
-    if (names.contains(unit.lastComponent())) {
-        record(unit);
-        return;
-    }
-    MatchVisitor visitor(names, record);
-    Walker::Options options;
-    options.threads = 1;  // each unit on its own worker; the units are spread over the cores
-    options.readInfo = false;
-    options.prunedNames = prunedNameList();
-    options.stop = std::move(stop);
-    options.stopCheckInterval = stopCheckInterval;
-    Walker::walk(unit, visitor, options);
-}
 
 bool byLargerSize(const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; }
 
@@ -207,14 +189,29 @@ std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& roo
         });
         onFound(count);  // outside the lock: a slow consumer never holds up the other walkers
     };
-    const std::vector<FilePath> units = buildSearchFrontier(root, names, cores);
-    parallelFor(
-        units.size(),
-        [&](std::size_t i) {
-            if (stop.stop_requested()) return;
-            walkForDirectories(units[i], names, record, stop);
-        },
-        cores);
+    std::vector<FilePath> folders;
+    for (FilePath& unit : buildSearchFrontier(root, names, cores)) {
+        if (names.contains(unit.lastComponent())) {
+            // A match met by the frontier: recorded if still a folder, never entered.
+            if (isRealDirectory(unit)) record(unit);
+        } else {
+            folders.push_back(std::move(unit));  // one that is no folder any more gives nothing
+        }
+    }
+    if (!folders.empty() && !stop.stop_requested()) {
+        // One walk over all units on every core. Its workers take units depth-first and steal the
+        // shallowest folders of each other, so one unit holding most of the tree is still shared
+        // out. Kinds come from the listing (d_type): the walk reads no attributes except where the
+        // file system leaves the kind unknown.
+        MatchVisitor visitor(names, record);
+        Walker::Options options;
+        options.threads = cores;
+        options.readInfo = false;
+        options.prunedNames = prunedNameList();
+        options.stop = std::move(stop);
+        options.stopCheckInterval = stopCheckInterval;
+        Walker::walk(folders, visitor, options);
+    }
     return found.withLock([](std::vector<FilePath>& list) { return std::move(list); });
 }
 

@@ -6,8 +6,9 @@
 //
 // Both searches walk in parallel the same way: the root is first expanded breadth-first, one whole
 // level at a time, until there are at least workUnitTarget(cores) folders (the work units); then
-// each unit is walked depth-first on its own worker, so that one deep subtree does not leave the
-// other cores idle while the listing of the first levels stays cheap.
+// one walk takes all units on every core, each worker going depth-first and stealing the shallowest
+// waiting folders of the others, so that one unit holding most of the tree does not leave the other
+// cores idle.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,8 +57,8 @@ std::vector<FilePath> buildSearchFrontier(const FilePath& root, const NameSet& n
 
 // Every real folder below `root` whose name is in `names`, not looking inside matches nor inside
 // pruned folders; [root] alone when the root itself matches. onFound(n) runs after each match,
-// n the count right after its own addition, from any worker thread, possibly concurrently. The
-// walkers look at `stop` every 2048 items and between units; a stopped search returns what it has.
+// n the count right after its own addition, from any worker thread, possibly concurrently. Each
+// worker looks at `stop` every 2048 items; a stopped search returns what it has.
 std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& root,
                                        const std::function<void(int64_t)>& onFound, std::stop_token stop,
                                        unsigned cores);

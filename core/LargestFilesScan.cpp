@@ -18,9 +18,6 @@ using FileScanner::ScanProgress;
 namespace {
 
 constexpr unsigned stopCheckInterval = 2048;
-// Files a walker counts locally before adding them to the shared count, keeping that cache line
-// off the hot path; ticks lag by at most this many files per walker.
-constexpr int64_t countBatch = 512;
 
 Entry fileEntry(FilePath path, std::string name, int64_t size) {
     Entry entry;
@@ -35,55 +32,26 @@ void offer(BoundedTopHeap& heap, const FilePath& path, std::string_view name, in
     if (heap.mightKeep(size)) heap.offer(fileEntry(path, std::string(name), size));
 }
 
+// Offers every file of the walk; called from all its workers at once.
 class FileVisitor : public Walker::Visitor {
 public:
     FileVisitor(BoundedTopHeap& heap, std::atomic<int64_t>& filesExamined)
         : heap_(heap), filesExamined_(filesExamined) {}
-    ~FileVisitor() override { flush(); }
-    FileVisitor(const FileVisitor&) = delete;
-    FileVisitor& operator=(const FileVisitor&) = delete;
 
     Walker::Action visit(Walker::Item& item) override {
         const Walker::Kind kind = item.kind();
         // Directories are entered by the walker (pruned ones are not); links count for nothing.
         if (kind == Walker::Kind::Directory || kind == Walker::Kind::Symlink) return Walker::Action::Continue;
         // Regular files, FIFOs, devices and items that could not be read (size 0) are all files.
-        const int64_t size = item.info().allocatedBytes;
-        if (heap_.mightKeep(size)) heap_.offer(fileEntry(item.path(), std::string(item.name()), size));
-        if (++pending_ == countBatch) flush();
+        offer(heap_, item.path(), item.name(), item.info().allocatedBytes);
+        filesExamined_.fetch_add(1, std::memory_order_relaxed);  // after the offer: a count never runs ahead
         return Walker::Action::Continue;
-    }
-
-    void flush() {
-        if (pending_ > 0) filesExamined_.fetch_add(pending_, std::memory_order_relaxed);
-        pending_ = 0;
     }
 
 private:
     BoundedTopHeap& heap_;
     std::atomic<int64_t>& filesExamined_;
-    int64_t pending_ = 0;
 };
-
-void walkForLargestFiles(const FilePath& unit, BoundedTopHeap& heap, std::atomic<int64_t>& filesExamined,
-                         std::stop_token stop) {
-    // Units are real folders when the frontier makes them; the tree may have changed since.
-    const Walker::Info unitInfo = Walker::readInfo(unit);
-    if (unitInfo.kind == Walker::Kind::Symlink) return;
-    if (unitInfo.kind != Walker::Kind::Directory) {
-        offer(heap, unit, unit.lastComponent(), unitInfo.allocatedBytes);
-        filesExamined.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
-    FileVisitor visitor(heap, filesExamined);
-    Walker::Options options;
-    options.threads = 1;  // each unit on its own worker; the units are spread over the cores
-    options.readInfo = true;
-    options.prunedNames = DirectorySearch::prunedNameList();
-    options.stop = std::move(stop);
-    options.stopCheckInterval = stopCheckInterval;
-    Walker::walk(unit, visitor, options);
-}
 
 // What the walk, the ticker and the stream's end share. Holds no handle of the stream, so the
 // termination handler can keep it.
@@ -146,13 +114,30 @@ void scanLargestFiles(const FilePath& root, BoundedTopHeap& heap, std::atomic<in
         if (heap.mightKeep(file.sizeBytes)) heap.offer(std::move(file));
     }
     filesExamined.fetch_add(static_cast<int64_t>(frontier.looseFiles.size()), std::memory_order_relaxed);
-    parallelFor(
-        frontier.units.size(),
-        [&](std::size_t i) {
-            if (stop.stop_requested()) return;  // units not started yet are skipped
-            walkForLargestFiles(frontier.units[i], heap, filesExamined, stop);
-        },
-        cores);
+    if (stop.stop_requested()) return;
+
+    // Units are real folders when the frontier makes them; the tree may have changed since.
+    std::vector<FilePath> folders;
+    folders.reserve(frontier.units.size());
+    for (FilePath& unit : frontier.units) {
+        const Walker::Info info = Walker::readInfo(unit);
+        if (info.kind == Walker::Kind::Directory) {
+            folders.push_back(std::move(unit));
+        } else if (info.kind != Walker::Kind::Symlink) {
+            offer(heap, unit, unit.lastComponent(), info.allocatedBytes);
+            filesExamined.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    // One walk over all units on every core. Its workers take units depth-first and steal the
+    // shallowest folders of each other, so one unit holding most of the tree is still shared out.
+    FileVisitor visitor(heap, filesExamined);
+    Walker::Options options;
+    options.threads = cores;
+    options.readInfo = true;
+    options.prunedNames = DirectorySearch::prunedNameList();
+    options.stop = std::move(stop);
+    options.stopCheckInterval = stopCheckInterval;
+    Walker::walk(folders, visitor, options);
 }
 
 Stream<ScanProgress> findLargestFilesStream(const FilePath& under, int64_t limit, const Tuning& tuning) {

@@ -29,8 +29,8 @@ struct FileFrontier {
 FileFrontier buildFileSearchFrontier(const FilePath& root, unsigned cores);
 
 // Offers every file below `root` to the heap and counts it in `filesExamined` once offered (so a
-// count never includes a file the heap has not seen). With a stop token, units not started when
-// it is requested are skipped and every walker returns within 2048 further items.
+// count never includes a file the heap has not seen). Once `stop` is requested every worker of the
+// walk returns within 2048 further items.
 void scanLargestFiles(const FilePath& root, BoundedTopHeap& heap, std::atomic<int64_t>& filesExamined,
                       std::stop_token stop, unsigned cores);
 

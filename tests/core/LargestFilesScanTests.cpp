@@ -234,7 +234,7 @@ TEST_F(LargestFilesScanTest, NoTickEverFollowsTheFinalSnapshot) {
 
 // ---- Stopping -----------------------------------------------------------------------------------
 
-TEST_F(LargestFilesScanTest, AStopSkipsTheUnitsNotStarted) {
+TEST_F(LargestFilesScanTest, AStopBeforeTheWalkLeavesOnlyTheFrontiersFiles) {
     TempDir temp;
     temp.writeFile("root/loose", 100, 'l');
     for (int i = 0; i < 10; ++i) temp.writeFile("root/d" + std::to_string(i) + "/f", 100, 'x');
@@ -260,8 +260,8 @@ TEST_F(LargestFilesScanTest, StoppedWalkersStopWithinTheCheckInterval) {
     stop.request_stop();
     const int64_t atStop = examined.load();
     walk.join();
-    // Each walker handles at most 2048 items after the stop, plus the files it had not counted yet.
-    EXPECT_LE(examined.load(), atStop + int64_t{cores} * (2048 + 512));
+    // Each worker handles at most 2048 items after the stop.
+    EXPECT_LE(examined.load(), atStop + int64_t{cores} * 2048);
     EXPECT_LE(examined.load(), int64_t{folders} * perFolder);
 }
 
