@@ -43,51 +43,6 @@ private:
 
 bool byLargerSize(const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; }
 
-// The matches measured so far, shared by the sizing threads and the snapshots built on the
-// consumer's thread.
-class SizedMatches {
-public:
-    explicit SizedMatches(int64_t total) : total_(total) {}
-
-    void add(Entry entry) {
-        std::lock_guard lock(mutex_);
-        entries_.push_back(std::move(entry));
-    }
-
-    // The newest state, or nothing when the consumer has it already.
-    std::optional<ScanProgress> snapshot() {
-        std::lock_guard lock(mutex_);
-        return snapshotLocked();
-    }
-
-    // Adds and sends the snapshot of that very step, so an unbounded stream gets one per match.
-    void addAndSend(Entry entry, const StreamProducer<ScanProgress>& producer) {
-        std::lock_guard lock(mutex_);
-        entries_.push_back(std::move(entry));
-        if (auto progress = snapshotLocked()) producer.yield(std::move(*progress));
-    }
-
-private:
-    std::optional<ScanProgress> snapshotLocked() {
-        if (static_cast<int64_t>(entries_.size()) == delivered_) return std::nullopt;
-        // entries_ is a sorted prefix followed by arrivals in completion order; sorting those
-        // stably and merging them behind equal sizes of the prefix is the stable sort of the
-        // whole completion-ordered list.
-        const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-        std::stable_sort(middle, entries_.end(), byLargerSize);
-        std::inplace_merge(entries_.begin(), middle, entries_.end(), byLargerSize);
-        sortedCount_ = entries_.size();
-        delivered_ = static_cast<int64_t>(entries_.size());
-        return ScanProgress{entries_, delivered_, total_, false};
-    }
-
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
-    std::size_t sortedCount_ = 0;
-    int64_t delivered_ = -1;
-    const int64_t total_;
-};
-
 Entry matchEntry(const FilePath& match, int64_t size) {
     Entry entry;
     entry.url = match;
@@ -113,16 +68,20 @@ void runSearch(const NameSet& names, const FilePath& root, const StreamProducer<
     }
 
     // Every match is measured by one shared sizing (SizeCache answers what it knows, the rest is
-    // walked on all cores); each result sends the list so far.
-    auto sized = std::make_shared<SizedMatches>(static_cast<int64_t>(matches.size()));
+    // walked on all cores); each result sends the list so far. The newest-only stream builds that
+    // list when the consumer takes it; an unbounded one gets the list of every single step.
+    auto sized = std::make_shared<FileScanner::SizedEntries>(static_cast<int64_t>(matches.size()));
     const bool everyStep = tuning.buffering == StreamBuffering::Unbounded;
+    std::mutex stepping;
     FileScanner::sizeDirectories(
         matches,
         [&](std::size_t index, int64_t size) {
             if (stop.stop_requested()) return;  // dropped: nothing follows a cancellation
-            Entry entry = matchEntry(matches[index], size);
+            std::vector<Entry> entry{matchEntry(matches[index], size)};
             if (everyStep) {
-                sized->addAndSend(std::move(entry), producer);
+                std::lock_guard lock(stepping);
+                sized->add(std::move(entry));
+                if (auto progress = sized->snapshot()) producer.yield(std::move(*progress));
             } else {
                 sized->add(std::move(entry));
                 producer.yieldLazily([sized] { return sized->snapshot(); });
