@@ -44,7 +44,7 @@ public:
         if (kind == Walker::Kind::Directory || kind == Walker::Kind::Symlink) return Walker::Action::Continue;
         // Regular files, FIFOs, devices and items that could not be read (size 0) are all files.
         offer(heap_, item.path(), item.name(), item.info().allocatedBytes);
-        filesExamined_.fetch_add(1, std::memory_order_relaxed);  // after the offer: a count never runs ahead
+        filesExamined_.fetch_add(1, std::memory_order_release);  // after the offer: a count never runs ahead
         return Walker::Action::Continue;
     }
 
@@ -60,7 +60,7 @@ struct ScanState {
 
     ScanProgress snapshot(bool isFinal) const {
         // The count first: every file it includes has already been offered.
-        const int64_t examined = filesExamined.load(std::memory_order_relaxed);
+        const int64_t examined = filesExamined.load(std::memory_order_acquire);
         return ScanProgress{heap.sortedSnapshot(), examined, examined, !isFinal};
     }
 
@@ -113,7 +113,7 @@ void scanLargestFiles(const FilePath& root, BoundedTopHeap& heap, std::atomic<in
     for (Entry& file : frontier.looseFiles) {
         if (heap.mightKeep(file.sizeBytes)) heap.offer(std::move(file));
     }
-    filesExamined.fetch_add(static_cast<int64_t>(frontier.looseFiles.size()), std::memory_order_relaxed);
+    filesExamined.fetch_add(static_cast<int64_t>(frontier.looseFiles.size()), std::memory_order_release);
     if (stop.stop_requested()) return;
 
     // Units are real folders when the frontier makes them; the tree may have changed since.
@@ -125,7 +125,7 @@ void scanLargestFiles(const FilePath& root, BoundedTopHeap& heap, std::atomic<in
             folders.push_back(std::move(unit));
         } else if (info.kind != Walker::Kind::Symlink) {
             offer(heap, unit, unit.lastComponent(), info.allocatedBytes);
-            filesExamined.fetch_add(1, std::memory_order_relaxed);
+            filesExamined.fetch_add(1, std::memory_order_release);
         }
     }
     // One walk over all units on every core. Its workers take units depth-first and steal the
