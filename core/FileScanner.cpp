@@ -213,7 +213,7 @@ int64_t directorySize(const FilePath& of, const NodeInfo& node) {
 }
 
 void sizeDirectories(const std::vector<FilePath>& folders,
-                     const std::function<void(std::size_t index, int64_t size)>& onSized) {
+                     const std::function<void(std::size_t index, int64_t size)>& onSized, std::stop_token stop) {
     SizeCache& cache = sizeCache();
     const SizeCache::Generation generation = cache.generation();
     std::vector<FilePath> roots;
@@ -231,7 +231,9 @@ void sizeDirectories(const std::vector<FilePath>& folders,
         onSized(indices[root], size);
     };
     SizingVisitor visitor(cache, generation, onRoot);
-    Walker::walk(roots, visitor, sizingOptions());
+    Walker::Options options = sizingOptions();
+    options.stop = std::move(stop);
+    Walker::walk(roots, visitor, options);
 }
 
 Entry makeEntry(const FilePath& url, const NodeInfo& node) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -71,8 +72,11 @@ int64_t directorySize(const FilePath& of, const NodeInfo& info);
 // folder as soon as its size is known, in completion order, from any of the sizing threads and
 // possibly concurrently; folders already in SizeCache are answered first, from the calling thread.
 // Returns when every folder is measured. Every entry of `folders` is taken to be a real directory.
+// A requested `stop` ends the measuring soon: folders not done by then get no onSized call, while
+// the folders below them that were measured whole keep their SizeCache lines.
 void sizeDirectories(const std::vector<FilePath>& folders,
-                     const std::function<void(std::size_t index, int64_t size)>& onSized);
+                     const std::function<void(std::size_t index, int64_t size)>& onSized,
+                     std::stop_token stop = {});
 
 // ---- The folder listing -----------------------------------------------------------------------
 
@@ -157,3 +161,44 @@ void setCompletionSeam(std::shared_ptr<const CompletionSeam> seam);
 }  // namespace testing
 
 }  // namespace quillmere::FileScanner
+
+// ==== Tree searches: folders by name (DirectorySearch.cpp), largest files (LargestFilesScan.cpp) ====
+
+#include <set>
+#include <string>
+
+namespace quillmere::FileScanner {
+
+// Finds every folder below `under` whose name is one of `matching` (byte-exact; no patterns),
+// never looking inside a match nor inside ".git", ".hg" or ".svn" folders below the root (unless
+// that name is searched for); links are never followed. Then measures each match through
+// SizeCache. The stream keeps only the newest snapshot:
+//   discovery  (no entries, 0, n found so far, true), one per match;
+//   sizing     (the matches measured so far, largest first, equal sizes in completion order,
+//              k measured, N found, false), one per match, the last holding all N;
+//   nothing to search or nothing found: one (no entries, 0, 0, false).
+// A root that matches is the only match and is not searched. Once the consumer cancels, nothing
+// more is sent and the search stops using the disk soon.
+Stream<ScanProgress> findDirectoriesStream(const std::set<std::string>& matching, const FilePath& under);
+Stream<ScanProgress> findNodeModulesStream(const FilePath& under);  // matching {"node_modules"}
+
+// The same searches in one go (blocking): the matches measured and sorted largest first, equal
+// sizes in the order they were found.
+std::vector<Entry> findDirectories(const std::set<std::string>& matching, const FilePath& under);
+std::vector<Entry> findNodeModules(const FilePath& under);
+// The node_modules folders only, in the order found, neither measured nor sorted.
+std::vector<FilePath> locateNodeModules(const FilePath& under);
+
+// Walks every file below `under` (not inside ".git", ".hg", ".svn" folders below the root; links
+// not followed) keeping the `limit` largest by on-disk size (ties: the path sorting first wins;
+// a limit of 0 or below keeps none). The stream keeps only the newest snapshot: about every
+// 120 ms a tick (top list largest first, n files examined, n, true), then exactly one final
+// (final list, n, n, false) that nothing follows. Cancelling stops the walkers soon; the final
+// snapshot is then never delivered.
+Stream<ScanProgress> findLargestFilesStream(const FilePath& under, int64_t limit);
+// The same scan in one go (blocking): the final top list, largest first.
+std::vector<Entry> findLargestFiles(const FilePath& under, int64_t limit);
+
+}  // namespace quillmere::FileScanner
+
+// ==== End of tree searches ====

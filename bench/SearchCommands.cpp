@@ -1,0 +1,85 @@
+// dirs, node-modules and largest: the tree searches for folders by name and for the largest files.
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "bench/BenchCommand.h"
+#include "core/FileScanner.h"
+
+namespace quillmere::bench {
+
+namespace {
+
+using FileScanner::ScanProgress;
+
+std::optional<ScanProgress> lastSnapshot(const Stream<ScanProgress>& stream) {
+    std::optional<ScanProgress> last;
+    while (auto snapshot = stream.next()) last = std::move(snapshot);
+    return last;
+}
+
+void printEntries(Output& out, const ScanProgress& progress) {
+    for (const Entry& entry : progress.entries) out << entry.sizeBytes << "\t" << entry.url.bytes() << "\n";
+}
+
+int search(const FilePath& folder, const std::set<std::string>& names) {
+    auto last = lastSnapshot(FileScanner::findDirectoriesStream(names, folder));
+    Output out;
+    printEntries(out, last.value_or(ScanProgress{}));
+    return 0;
+}
+
+// Prints every folder below FOLDER named one of NAMES (comma-separated), "SIZE<TAB>PATH" largest first.
+int dirs(const Invocation& invocation) {
+    if (invocation.arguments.size() != 2) {
+        std::fprintf(stderr, "expected FOLDER NAME[,NAME...]\n");
+        return 2;
+    }
+    std::set<std::string> names;
+    const std::string& list = invocation.arguments[1];
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start) names.insert(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return search(absolutePath(invocation.arguments[0]), names);
+}
+
+// Prints every node_modules folder below FOLDER, "SIZE<TAB>PATH" largest first.
+int nodeModules(const Invocation& invocation) {
+    if (invocation.arguments.size() != 1) {
+        std::fprintf(stderr, "expected one FOLDER\n");
+        return 2;
+    }
+    auto last = lastSnapshot(FileScanner::findNodeModulesStream(absolutePath(invocation.arguments[0])));
+    Output out;
+    printEntries(out, last.value_or(ScanProgress{}));
+    return 0;
+}
+
+// Prints the N largest files below FOLDER, "SIZE<TAB>PATH" largest first, then "files<TAB>COUNT".
+int largest(const Invocation& invocation) {
+    int64_t limit = 0;
+    const std::string* count = invocation.arguments.size() == 2 ? &invocation.arguments[1] : nullptr;
+    if (!count || std::from_chars(count->data(), count->data() + count->size(), limit).ptr != count->data() + count->size()) {
+        std::fprintf(stderr, "expected FOLDER N\n");
+        return 2;
+    }
+    auto last = lastSnapshot(FileScanner::findLargestFilesStream(absolutePath(invocation.arguments[0]), limit));
+    const ScanProgress result = last.value_or(ScanProgress{});
+    Output out;
+    printEntries(out, result);
+    out << "files\t" << result.total << "\n";
+    return 0;
+}
+
+const BenchCommandRegistration dirsCommand({"dirs", "FOLDER NAME[,NAME...]", dirs});
+const BenchCommandRegistration nodeModulesCommand({"node-modules", "FOLDER", nodeModules});
+const BenchCommandRegistration largestCommand({"largest", "FOLDER N", largest});
+
+}  // namespace
+
+}  // namespace quillmere::bench

@@ -1,0 +1,236 @@
+#include "core/DirectorySearch.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "core/DirectoryWalker.h"
+#include "core/Locked.h"
+#include "core/ParallelFor.h"
+
+namespace quillmere::DirectorySearch {
+
+namespace Walker = DirectoryWalker;
+using FileScanner::ScanProgress;
+
+namespace {
+
+constexpr unsigned stopCheckInterval = 2048;
+
+bool isRealDirectory(const FilePath& path) { return Walker::readInfo(path).kind == Walker::Kind::Directory; }
+
+// Records the matches below the work units; called from all workers of the walk at once.
+class MatchVisitor : public Walker::Visitor {
+public:
+    MatchVisitor(const NameSet& names, const std::function<void(const FilePath&)>& record)
+        : names_(names), record_(record) {}
+
+    Walker::Action visit(Walker::Item& item) override {
+        // The name test comes first: a search for ".git" finds ".git" folders (and never walks
+        // them); the walker itself keeps out of the other pruned folders.
+        if (!names_.contains(item.name())) return Walker::Action::Continue;
+        if (item.kind() != Walker::Kind::Directory) return Walker::Action::Continue;  // a file or link so named
+        record_(item.path());
+        return Walker::Action::Skip;
+    }
+
+private:
+    const NameSet& names_;
+    const std::function<void(const FilePath&)>& record_;
+};
+
+bool byLargerSize(const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; }
+
+Entry matchEntry(const FilePath& match, int64_t size) {
+    Entry entry;
+    entry.url = match;
+    entry.name = match.lastComponent();
+    entry.sizeBytes = size;
+    entry.isDirectory = true;  // it was one when found; a folder gone since measures 0
+    entry.modifiedAt = FileScanner::modificationDate(match);
+    return entry;
+}
+
+void runSearch(const NameSet& names, const FilePath& root, const StreamProducer<ScanProgress>& producer,
+               const std::stop_token& stop, const Tuning& tuning) {
+    const std::vector<FilePath> matches = directoryMatches(
+        names, root,
+        [&](int64_t found) {
+            if (!stop.stop_requested()) producer.yield(ScanProgress{{}, 0, found, true});
+        },
+        stop, tuning.cores);
+    if (stop.stop_requested()) return;
+    if (matches.empty()) {
+        producer.yield(ScanProgress{});
+        return;
+    }
+
+    // Every match is measured by one shared sizing (SizeCache answers what it knows, the rest is
+    // walked on all cores); each result sends the list so far. The newest-only stream builds that
+    // list when the consumer takes it; an unbounded one gets the list of every single step.
+    auto sized = std::make_shared<FileScanner::SizedEntries>(static_cast<int64_t>(matches.size()));
+    const bool everyStep = tuning.buffering == StreamBuffering::Unbounded;
+    std::mutex stepping;
+    FileScanner::sizeDirectories(
+        matches,
+        [&](std::size_t index, int64_t size) {
+            if (stop.stop_requested()) return;  // dropped: nothing follows a cancellation
+            std::vector<Entry> entry{matchEntry(matches[index], size)};
+            if (everyStep) {
+                std::lock_guard lock(stepping);
+                sized->add(std::move(entry));
+                if (auto progress = sized->snapshot()) producer.yield(std::move(*progress));
+            } else {
+                sized->add(std::move(entry));
+                producer.yieldLazily([sized] { return sized->snapshot(); });
+            }
+        },
+        stop);
+}
+
+}  // namespace
+
+bool isPrunedName(std::string_view name) {
+    return std::find(std::begin(prunedDirectoryNames), std::end(prunedDirectoryNames), name) !=
+           std::end(prunedDirectoryNames);
+}
+
+std::vector<std::string> prunedNameList() {
+    return {std::begin(prunedDirectoryNames), std::end(prunedDirectoryNames)};
+}
+
+std::size_t workUnitTarget(unsigned cores) {
+    if (cores == 0) cores = activeProcessorCount();
+    return std::max<std::size_t>(8, 4 * static_cast<std::size_t>(cores));
+}
+
+std::vector<FilePath> buildSearchFrontier(const FilePath& root, const NameSet& names, unsigned cores) {
+    const std::size_t target = workUnitTarget(cores);
+    std::vector<FilePath> frontier{root};
+    std::vector<FilePath> earlyMatches;
+    // The test is made between levels only: a level is always expanded whole.
+    while (frontier.size() + earlyMatches.size() < target) {
+        std::vector<FilePath> next;
+        for (const FilePath& folder : frontier) {
+            const auto children = Walker::list(folder, false);
+            if (!children) continue;  // unreadable: no children
+            for (const auto& child : *children) {
+                const bool directory = child.info.kind == Walker::Kind::Directory;
+                if (names.contains(child.name)) {
+                    if (directory) earlyMatches.push_back(folder.appending(child.name));
+                    continue;  // a match is never looked inside, whatever it is
+                }
+                if (directory && !isPrunedName(child.name)) next.push_back(folder.appending(child.name));
+            }
+        }
+        frontier = std::move(next);
+        if (frontier.empty()) break;
+    }
+    frontier.insert(frontier.end(), std::make_move_iterator(earlyMatches.begin()),
+                    std::make_move_iterator(earlyMatches.end()));
+    return frontier;
+}
+
+std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& root,
+                                       const std::function<void(int64_t)>& onFound, std::stop_token stop,
+                                       unsigned cores) {
+    if (names.contains(root.lastComponent()) && isRealDirectory(root)) {
+        onFound(1);
+        return {root};
+    }
+    Locked<std::vector<FilePath>> found;
+    const std::function<void(const FilePath&)> record = [&](const FilePath& match) {
+        const auto count = found.withLock([&](std::vector<FilePath>& list) {
+            list.push_back(match);
+            return static_cast<int64_t>(list.size());
+        });
+        onFound(count);  // outside the lock: a slow consumer never holds up the other walkers
+    };
+    std::vector<FilePath> folders;
+    for (FilePath& unit : buildSearchFrontier(root, names, cores)) {
+        if (names.contains(unit.lastComponent())) {
+            // A match met by the frontier: recorded if still a folder, never entered.
+            if (isRealDirectory(unit)) record(unit);
+        } else {
+            folders.push_back(std::move(unit));  // one that is no folder any more gives nothing
+        }
+    }
+    if (!folders.empty() && !stop.stop_requested()) {
+        // One walk over all units on every core. Its workers take units depth-first and steal the
+        // shallowest folders of each other, so one unit holding most of the tree is still shared
+        // out. Kinds come from the listing (d_type): the walk reads no attributes except where the
+        // file system leaves the kind unknown.
+        MatchVisitor visitor(names, record);
+        Walker::Options options;
+        options.threads = cores;
+        options.readInfo = false;
+        options.prunedNames = prunedNameList();
+        options.stop = std::move(stop);
+        options.stopCheckInterval = stopCheckInterval;
+        Walker::walk(folders, visitor, options);
+    }
+    return found.withLock([](std::vector<FilePath>& list) { return std::move(list); });
+}
+
+Stream<ScanProgress> findDirectoriesStream(const std::set<std::string>& matching, const FilePath& under,
+                                           const Tuning& tuning) {
+    auto [stream, producer] = makeStream<ScanProgress>(tuning.buffering);
+    NameSet names(matching);
+    if (names.empty()) {  // nothing to look for: the disk is not read
+        producer.yield(ScanProgress{});
+        producer.finish();
+        return stream;
+    }
+    auto stop = std::make_shared<std::stop_source>();
+    producer.onTermination([stop] { stop->request_stop(); });
+    startDetachedThread(ThreadPriority::UserInitiated,
+                        [names = std::move(names), root = under, producer = producer, token = stop->get_token(),
+                         tuning] {
+                            runSearch(names, root, producer, token, tuning);
+                            producer.finish();
+                        });
+    return stream;
+}
+
+}  // namespace quillmere::DirectorySearch
+
+namespace quillmere::FileScanner {
+
+namespace {
+const std::set<std::string>& nodeModulesName() {
+    static const auto& names = *new std::set<std::string>{"node_modules"};
+    return names;
+}
+}  // namespace
+
+Stream<ScanProgress> findDirectoriesStream(const std::set<std::string>& matching, const FilePath& under) {
+    return DirectorySearch::findDirectoriesStream(matching, under, DirectorySearch::Tuning{});
+}
+
+Stream<ScanProgress> findNodeModulesStream(const FilePath& under) {
+    return findDirectoriesStream(nodeModulesName(), under);
+}
+
+std::vector<Entry> findDirectories(const std::set<std::string>& matching, const FilePath& under) {
+    const DirectorySearch::NameSet names(matching);
+    if (names.empty()) return {};
+    const std::vector<FilePath> matches = DirectorySearch::directoryMatches(names, under, [](int64_t) {}, {}, 0);
+    std::vector<int64_t> sizes(matches.size(), 0);
+    sizeDirectories(matches, [&](std::size_t index, int64_t size) { sizes[index] = size; });
+    std::vector<Entry> entries;
+    entries.reserve(matches.size());
+    for (std::size_t i = 0; i < matches.size(); ++i) entries.push_back(DirectorySearch::matchEntry(matches[i], sizes[i]));
+    std::stable_sort(entries.begin(), entries.end(), DirectorySearch::byLargerSize);
+    return entries;
+}
+
+std::vector<Entry> findNodeModules(const FilePath& under) { return findDirectories(nodeModulesName(), under); }
+
+std::vector<FilePath> locateNodeModules(const FilePath& under) {
+    return DirectorySearch::directoryMatches(DirectorySearch::NameSet(nodeModulesName()), under, [](int64_t) {}, {},
+                                             0);
+}
+
+}  // namespace quillmere::FileScanner
