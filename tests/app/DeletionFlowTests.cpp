@@ -1,34 +1,19 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/DeletionFlow.h"
 #include "core/SizeFormatter.h"
-#include "core/Trash.h"
+#include "tests/support/HomeTrashTest.h"
 #include "tests/support/TempDir.h"
 
 namespace quillmere {
 namespace {
 
-using testing::TempDir;
-
-bool exists(const FilePath& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::string contents(const FilePath& path) {
-    std::ifstream in(path.bytes(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::contents;
+using testing::exists;
 
 QString sizeText(int64_t bytes) { return QString::fromStdString(SizeFormatter::string(bytes)); }
 
@@ -45,31 +30,13 @@ std::vector<std::string> names(const std::vector<Entry>& entries) {
 }
 
 // Real files under a temporary folder, with the home trash on the same file system.
-class DeletionFlowTest : public ::testing::Test {
+class DeletionFlowTest : public testing::HomeTrashTest {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
-        data_ = temp_.makeFolder("data-home");
-        ::setenv("XDG_DATA_HOME", data_.c_str(), 1);
-        ASSERT_EQ(Trash::homeTrash(), data_.appending("Trash"));
-    }
-    void TearDown() override {
-        if (saved_) {
-            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
-    }
-
     // A file on disk and its entry; `size` is what the list believes, not what the disk holds.
     Entry file(const std::string& name, int64_t size) {
         const FilePath path = temp_.writeFile("list/" + name, "contents of " + name);
         return Entry{path, name, size, false, std::nullopt};
     }
-
-    TempDir temp_;
-    FilePath data_;
-    std::optional<std::string> saved_;
 };
 
 TEST_F(DeletionFlowTest, PathsOutsideTheListNeverReachTheDisk) {

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,17 +16,8 @@
 namespace quillmere {
 namespace {
 
-std::string contents(const FilePath& path) {
-    std::ifstream in(path.bytes(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool exists(const FilePath& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
+using testing::contents;
+using testing::exists;
 
 std::vector<Entry> sample() {
     using namespace std::chrono;

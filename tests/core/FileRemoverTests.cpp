@@ -5,9 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,11 +14,14 @@
 #include "core/FileRemover.h"
 #include "core/SystemMessage.h"
 #include "core/Trash.h"
+#include "tests/support/HomeTrashTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
 
 using quillmere::FileOperationError;
 using quillmere::FilePath;
+using quillmere::testing::contents;
+using quillmere::testing::exists;
 using quillmere::testing::TempDir;
 namespace FileRemover = quillmere::FileRemover;
 namespace SystemMessage = quillmere::SystemMessage;
@@ -29,18 +30,6 @@ namespace Trash = quillmere::Trash;
 namespace {
 
 constexpr uid_t nobody = 65534;
-
-bool exists(const FilePath& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::string contents(const FilePath& path) {
-    std::ifstream in(path.bytes(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 FilePath realPath(const FilePath& path) {
     char* real = ::realpath(path.c_str(), nullptr);
@@ -63,36 +52,23 @@ std::map<std::string, std::string> readRecord(const FilePath& path) {
     return record;
 }
 
-// Points the home trash at a folder of the fixture, on the fixture's own file system.
-class TrashFixture : public ::testing::Test {
+// The home trash in a folder of the fixture, checked to be on the fixture's own file system.
+class TrashFixture : public quillmere::testing::HomeTrashTest {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
-        data_ = temp_.makeFolder("data-home");
-        ::setenv("XDG_DATA_HOME", data_.c_str(), 1);
+        HomeTrashTest::SetUp();
+        if (HasFatalFailure()) return;
         struct stat dataInfo {};
         struct stat fixtureInfo {};
         ASSERT_EQ(::stat(data_.c_str(), &dataInfo), 0);
         ASSERT_EQ(::stat(temp_.path().c_str(), &fixtureInfo), 0);
         ASSERT_EQ(dataInfo.st_dev, fixtureInfo.st_dev);
-        ASSERT_EQ(Trash::homeTrash(), data_.appending("Trash"));
-    }
-    void TearDown() override {
-        if (saved_) {
-            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
     }
 
     FilePath trashFiles() const { return data_.appending("Trash/files"); }
     FilePath recordOf(const FilePath& inTrash) const {
         return data_.appending("Trash/info").appending(inTrash.lastComponent() + ".trashinfo");
     }
-
-    TempDir temp_;
-    FilePath data_;
-    std::optional<std::string> saved_;
 };
 
 using FileRemoverTrash = TrashFixture;

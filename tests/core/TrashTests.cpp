@@ -19,6 +19,7 @@
 #include "tests/support/TempDir.h"
 
 using quillmere::FilePath;
+using quillmere::testing::exists;
 using quillmere::testing::TempDir;
 namespace FileRemover = quillmere::FileRemover;
 namespace Trash = quillmere::Trash;
@@ -56,11 +57,6 @@ std::optional<int> inMountNamespace(const std::function<int()>& body) {
 
 bool mountMemory(const FilePath& at) {
     return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=8m,mode=0755") == 0;
-}
-
-bool exists(const FilePath& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 std::string recordPath(const FilePath& inTrash) {

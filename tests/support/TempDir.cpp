@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -90,6 +92,18 @@ long long allocatedSize(const FilePath& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return 0;
     return static_cast<long long>(info.st_blocks) * 512;
+}
+
+bool exists(const FilePath& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string contents(const FilePath& path) {
+    std::ifstream in(path.bytes(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace quillmere::testing

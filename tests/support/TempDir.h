@@ -31,4 +31,10 @@ private:
 // st_blocks * 512 of one item, without following links; the size rule the scanners use.
 long long allocatedSize(const FilePath& path);
 
+// Whether anything (a dangling link too) stands at `path`.
+bool exists(const FilePath& path);
+
+// The bytes of a file; empty when it cannot be read.
+std::string contents(const FilePath& path);
+
 }  // namespace quillmere::testing
