@@ -18,12 +18,6 @@ namespace Search = quillmere::DirectorySearch;
 
 namespace {
 
-std::vector<ScanProgress> drainAll(const Stream<ScanProgress>& stream) {
-    std::vector<ScanProgress> snapshots;
-    while (auto snapshot = stream.next()) snapshots.push_back(std::move(*snapshot));
-    return snapshots;
-}
-
 // Paths relative to `root`, sorted, for comparing match sets.
 std::vector<std::string> relative(const std::vector<FilePath>& paths, const FilePath& root) {
     std::vector<std::string> result;

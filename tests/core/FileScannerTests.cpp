@@ -21,12 +21,6 @@ using FileScanner::ScanProgress;
 
 namespace {
 
-std::vector<ScanProgress> drainAll(const Stream<ScanProgress>& stream) {
-    std::vector<ScanProgress> snapshots;
-    while (auto snapshot = stream.next()) snapshots.push_back(std::move(*snapshot));
-    return snapshots;
-}
-
 std::vector<std::string> names(const std::vector<Entry>& entries) {
     std::vector<std::string> result;
     for (const auto& entry : entries) result.push_back(entry.name);

@@ -24,12 +24,6 @@ namespace Scan = quillmere::LargestFilesScan;
 
 namespace {
 
-std::vector<ScanProgress> drainAll(const Stream<ScanProgress>& stream) {
-    std::vector<ScanProgress> snapshots;
-    while (auto snapshot = stream.next()) snapshots.push_back(std::move(*snapshot));
-    return snapshots;
-}
-
 bool largestFirst(const Entry& a, const Entry& b) {
     return a.sizeBytes != b.sizeBytes ? a.sizeBytes > b.sizeBytes : a.url < b.url;
 }

@@ -13,14 +13,25 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/FilePath.h"
+#include "core/Stream.h"
 #include "tests/support/TempDir.h"
 
 namespace quillmere::testing {
 
 // root / "a/b" for fixture paths.
 inline FilePath operator/(const FilePath& folder, std::string_view relative) { return folder.appending(relative); }
+
+// Every value a stream yields, up to its end.
+template <class T>
+std::vector<T> drainAll(const Stream<T>& stream) {
+    std::vector<T> values;
+    while (auto value = stream.next()) values.push_back(std::move(*value));
+    return values;
+}
 
 // Sum of st_blocks × 512 of every non-directory below `folder` (links not followed, every hard
 // link counted), the rule the scanners must follow.
