@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <limits>
+#include "app/VariantInteger.h"
 
 namespace quillmere::JsonSettingsFormat {
 
@@ -44,25 +44,14 @@ QVariant fromJson(const QJsonValue& value) {
 }
 
 QJsonValue toJson(const QVariant& value) {
+    if (VariantInteger::isInteger(value)) {
+        // Unsigned values past the int64 range can only be written as a double.
+        if (const auto number = VariantInteger::toInt64(value)) return QJsonValue(qint64(*number));
+        return QJsonValue(double(value.toULongLong()));
+    }
     switch (value.typeId()) {
         case QMetaType::Bool:
             return value.toBool();
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-            return QJsonValue(value.toLongLong());
-        case QMetaType::ULong:
-        case QMetaType::ULongLong: {
-            const qulonglong number = value.toULongLong();
-            if (number <= qulonglong(std::numeric_limits<qint64>::max())) return QJsonValue(qint64(number));
-            return QJsonValue(double(number));
-        }
         case QMetaType::Float:
         case QMetaType::Double:
             return value.toDouble();

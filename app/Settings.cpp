@@ -4,42 +4,14 @@
 #include <limits>
 
 #include "app/JsonSettingsFormat.h"
+#include "app/VariantInteger.h"
 
 namespace quillmere::Settings {
 
 namespace {
 
-bool isInteger(const QVariant& value) {
-    switch (value.typeId()) {
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool isFloating(const QVariant& value) {
     return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
-
-// An unsigned value above the signed range has no int64 reading.
-std::optional<int64_t> integerValue(const QVariant& value) {
-    if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong) {
-        const qulonglong number = value.toULongLong();
-        if (number > qulonglong(std::numeric_limits<int64_t>::max())) return std::nullopt;
-        return int64_t(number);
-    }
-    return int64_t(value.toLongLong());
 }
 
 // 2^63 as a double: the first value past the int64 range.
@@ -71,7 +43,8 @@ std::optional<QStringList> stringArray(const QVariant& value) {
 
 int64_t largeFilesLimit() {
     const QVariant value = store().value(QLatin1String(largeFilesLimitKey));
-    if (isInteger(value)) return integerValue(value).value_or(defaultLargeFilesLimit);
+    if (VariantInteger::isInteger(value))
+        return VariantInteger::toInt64(value).value_or(defaultLargeFilesLimit);
     if (isFloating(value)) {
         const double number = value.toDouble();
         if (std::isfinite(number) && number == std::trunc(number) && number >= -int64Limit &&
@@ -86,8 +59,8 @@ void setLargeFilesLimit(int64_t limit) { write(QLatin1String(largeFilesLimitKey)
 
 int64_t duplicatesMinSize() {
     const QVariant value = store().value(QLatin1String(duplicatesMinSizeKey));
-    if (isInteger(value)) {
-        return integerValue(value).value_or(std::numeric_limits<int64_t>::max());
+    if (VariantInteger::isInteger(value)) {
+        return VariantInteger::toInt64(value).value_or(std::numeric_limits<int64_t>::max());
     }
     if (isFloating(value)) {
         const double number = std::trunc(value.toDouble());
