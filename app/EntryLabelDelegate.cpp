@@ -1,9 +1,8 @@
 #include "app/EntryLabelDelegate.h"
 
-#include <QApplication>
 #include <QPainter>
-#include <QStyle>
 
+#include "app/CellPanel.h"
 #include "app/Colors.h"
 #include "app/EntryTableModel.h"
 #include "app/SymbolIcon.h"
@@ -23,11 +22,7 @@ QPixmap EntryLabelDelegate::symbol(const QString& name, int size, const QColor& 
 
 void EntryLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    const QWidget* widget = option.widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
-    QStyleOptionViewItem cell = option;
-    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+    CellPanel::paint(painter, option);
 
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     QRect area = option.rect.adjusted(padding, 0, -padding, 0);

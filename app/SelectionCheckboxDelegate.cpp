@@ -1,14 +1,15 @@
 #include "app/SelectionCheckboxDelegate.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
+#include "app/CellPanel.h"
+
 namespace quillmere {
 
 QRect SelectionCheckboxDelegate::indicatorRect(const QStyleOptionViewItem& option, const QWidget* widget) {
-    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QStyle* style = CellPanel::styleOf(widget);
     const int width = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
     const int height = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
     return QStyle::alignedRect(option.direction, Qt::AlignCenter, QSize(width, height), option.rect);
@@ -16,11 +17,10 @@ QRect SelectionCheckboxDelegate::indicatorRect(const QStyleOptionViewItem& optio
 
 void SelectionCheckboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
+    CellPanel::paint(painter, option);
+
     const QWidget* widget = option.widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
-    QStyleOptionViewItem cell = option;
-    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+    const QStyle* style = CellPanel::styleOf(widget);
 
     QStyleOptionButton box;
     box.rect = indicatorRect(option, widget);

@@ -1,9 +1,8 @@
 #include "app/SizeBarDelegate.h"
 
-#include <QApplication>
 #include <QPainter>
-#include <QStyle>
 
+#include "app/CellPanel.h"
 #include "app/Colors.h"
 #include "app/EntryTableModel.h"
 #include "app/SizeBarCell.h"
@@ -13,11 +12,7 @@ namespace quillmere {
 
 void SizeBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
-    const QWidget* widget = option.widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
-    QStyleOptionViewItem cell = option;
-    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+    CellPanel::paint(painter, option);
 
     QColor tint = index.data(EntryTableModel::TintRole).value<QColor>();
     if (!tint.isValid()) tint = Colors::accent(option.palette);

@@ -1,0 +1,17 @@
+#include "app/CellPanel.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QWidget>
+
+namespace quillmere::CellPanel {
+
+const QStyle* styleOf(const QWidget* widget) { return widget ? widget->style() : QApplication::style(); }
+
+void paint(QPainter* painter, const QStyleOptionViewItem& option) {
+    QStyleOptionViewItem cell = option;
+    cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    styleOf(option.widget)->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, option.widget);
+}
+
+}  // namespace quillmere::CellPanel
