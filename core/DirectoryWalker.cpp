@@ -1,0 +1,515 @@
+#include "core/DirectoryWalker.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "core/ParallelFor.h"
+
+namespace quillmere::DirectoryWalker {
+
+struct Access {
+    static Item make(std::string_view name, const FilePath& folder, const Info& info, int depth,
+                     std::size_t root, int folderFd) {
+        return Item(name, folder, info, depth, root, folderFd);
+    }
+    static int64_t subtreeBytes(const Item& item) { return item.subtreeBytes_; }
+    static FilePath takePath(Item& item) {
+        item.path();
+        return std::move(*item.path_);
+    }
+};
+
+const FilePath& Item::path() const {
+    if (!path_) path_ = folder_->appending(name_);
+    return *path_;
+}
+
+namespace {
+
+constexpr int directoryOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int statFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+constexpr std::size_t readBufferSize = 64 * 1024;
+
+Kind kindOfMode(mode_t mode) {
+    if (S_ISDIR(mode)) return Kind::Directory;
+    if (S_ISREG(mode)) return Kind::Regular;
+    if (S_ISLNK(mode)) return Kind::Symlink;
+    return Kind::Other;
+}
+
+// The kind d_type tells, or nothing when the file system leaves it unknown.
+std::optional<Kind> kindOfDirentType(unsigned char type) {
+    switch (type) {
+        case DT_DIR: return Kind::Directory;
+        case DT_REG: return Kind::Regular;
+        case DT_LNK: return Kind::Symlink;
+        case DT_FIFO:
+        case DT_SOCK:
+        case DT_CHR:
+        case DT_BLK: return Kind::Other;
+        default: return std::nullopt;
+    }
+}
+
+Info infoOf(const struct stat& st) {
+    Info info;
+    info.kind = kindOfMode(st.st_mode);
+    info.allocatedBytes = static_cast<int64_t>(st.st_blocks) * 512;
+    info.logicalBytes = static_cast<int64_t>(st.st_size);
+    info.device = st.st_dev;
+    info.inode = st.st_ino;
+    info.modifiedAt = Entry::Date(std::chrono::duration_cast<Entry::Date::duration>(
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    return info;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// Reads a directory's names with getdents64; `each(name, d_type)` may return false to stop early.
+// Each name's data() is NUL-terminated (it points into the kernel's record). Returns false when the
+// listing failed (at the start or half-way).
+template <class Each>
+bool readNames(int fd, std::vector<char>& buffer, Each&& each) {
+    struct RawEntry {
+        uint64_t d_ino;
+        int64_t d_off;
+        unsigned short d_reclen;
+        unsigned char d_type;
+        char d_name[1];
+    };
+    if (buffer.size() < readBufferSize) buffer.resize(readBufferSize);
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (long offset = 0; offset < n;) {
+            auto* raw = reinterpret_cast<RawEntry*>(buffer.data() + offset);
+            offset += raw->d_reclen;
+            const char* name = raw->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            if (!each(std::string_view(name), raw->d_type)) return true;
+        }
+    }
+}
+
+// Descriptors of folders kept open so their sub-folders can be opened relative to them. Bounded
+// across all walks of the process so that deep, wide trees fall back to opening by path instead of
+// running out of descriptors.
+std::atomic<long> heldDescriptors{0};
+
+long descriptorBudget() {
+    static const long budget = [] {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 512L;
+        return std::max(16L, static_cast<long>(limit.rlim_cur) / 2);
+    }();
+    return budget;
+}
+
+struct HeldDescriptor {
+    explicit HeldDescriptor(int f) : fd(f) { heldDescriptors.fetch_add(1, std::memory_order_relaxed); }
+    ~HeldDescriptor() {
+        ::close(fd);
+        heldDescriptors.fetch_sub(1, std::memory_order_relaxed);
+    }
+    HeldDescriptor(const HeldDescriptor&) = delete;
+    HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+    int fd;
+};
+
+// One folder of a walk. It lives until its whole subtree is done (`pending` counts its own listing
+// plus each sub-folder not finished yet); its sub-folders hold it through `parent`.
+struct Node {
+    std::shared_ptr<Node> parent;
+    FilePath path;
+    std::size_t nameOffset = 0;               // where the last component starts in `path`
+    std::shared_ptr<HeldDescriptor> parentFd;  // to open this folder relative to its parent
+    int depth = 0;
+    std::size_t root = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    FolderState state = FolderState::Unreadable;
+    std::atomic<int64_t> total{0};
+    std::atomic<int32_t> pending{1};
+
+    ~Node() {
+        // Let go of a long chain of ancestors one by one rather than by nested destructors.
+        std::shared_ptr<Node> up = std::move(parent);
+        while (up && up.use_count() == 1) up = std::move(up->parent);
+    }
+};
+
+using NodePtr = std::shared_ptr<Node>;
+
+class Walk {
+public:
+    Walk(Visitor& visitor, const Options& options)
+        : visitor_(visitor), options_(options), pruned_(options.prunedNames),
+          checkInterval_(std::max(1u, options.stopCheckInterval)) {
+        maxThreads_ = options.threads == 0 ? activeProcessorCount() : options.threads;
+        workers_.reserve(maxThreads_);
+        for (unsigned i = 0; i < maxThreads_; ++i) workers_.push_back(std::make_unique<Worker>());
+        std::sort(pruned_.begin(), pruned_.end());
+    }
+
+    Result run(const std::vector<FilePath>& roots) {
+        if (!roots.empty()) {
+            outstanding_.store(static_cast<long>(roots.size()));
+            std::vector<NodePtr> nodes;
+            nodes.reserve(roots.size());
+            for (std::size_t i = 0; i < roots.size(); ++i) {
+                auto node = std::make_shared<Node>();
+                node->path = roots[i];
+                node->root = i;
+                nodes.push_back(std::move(node));
+            }
+            push(*workers_[0], nodes);
+            workerLoop(0);
+        }
+        {
+            std::lock_guard lock(spawnMutex_);
+            closing_ = true;
+        }
+        wakeAll();
+        for (auto& helper : helpers_) helper.join();
+        return Result{stopped_.load(), rootTotal_.load()};
+    }
+
+private:
+    struct Worker {
+        std::mutex mutex;
+        std::deque<NodePtr> tasks;  // own end: back (depth first); thieves take the front
+        std::vector<char> buffer;
+        unsigned itemCount = 0;
+    };
+
+    void workerLoop(std::size_t self) {
+        Worker& me = *workers_[self];
+        for (;;) {
+            if (stopped_.load(std::memory_order_relaxed)) return;
+            NodePtr task = popLocal(me);
+            if (!task) task = steal(self);
+            if (task) {
+                queued_.fetch_sub(1, std::memory_order_seq_cst);
+                process(me, std::move(task));
+                if (outstanding_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                    wakeAll();
+                    return;
+                }
+                continue;
+            }
+            if (outstanding_.load(std::memory_order_acquire) == 0) return;
+            std::unique_lock lock(idleMutex_);
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            idle_.wait(lock, [&] {
+                return queued_.load(std::memory_order_seq_cst) > 0 ||
+                       outstanding_.load(std::memory_order_acquire) == 0 || stopped_.load();
+            });
+            sleepers_.fetch_sub(1, std::memory_order_seq_cst);
+        }
+    }
+
+    NodePtr popLocal(Worker& me) {
+        std::lock_guard lock(me.mutex);
+        if (me.tasks.empty()) return nullptr;
+        NodePtr task = std::move(me.tasks.back());
+        me.tasks.pop_back();
+        return task;
+    }
+
+    NodePtr steal(std::size_t self) {
+        if (queued_.load(std::memory_order_seq_cst) == 0) return nullptr;
+        const std::size_t count = started_.load(std::memory_order_acquire);
+        for (std::size_t i = 1; i < count; ++i) {
+            Worker& victim = *workers_[(self + i) % count];
+            std::lock_guard lock(victim.mutex);
+            if (victim.tasks.empty()) continue;
+            NodePtr task = std::move(victim.tasks.front());  // the shallowest: the most work
+            victim.tasks.pop_front();
+            return task;
+        }
+        return nullptr;
+    }
+
+    void push(Worker& me, std::vector<NodePtr>& nodes) {
+        {
+            std::lock_guard lock(me.mutex);
+            // Reversed, so that popping from the back takes them in listing order.
+            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) me.tasks.push_back(std::move(*it));
+        }
+        queued_.fetch_add(static_cast<long>(nodes.size()), std::memory_order_seq_cst);
+        if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+            std::lock_guard lock(idleMutex_);
+            idle_.notify_all();
+        } else if (queued_.load(std::memory_order_relaxed) > 1) {
+            startHelper();
+        }
+    }
+
+    void startHelper() {
+        if (started_.load(std::memory_order_relaxed) >= maxThreads_) return;
+        std::lock_guard lock(spawnMutex_);
+        const std::size_t index = started_.load(std::memory_order_relaxed);
+        if (closing_ || index >= maxThreads_) return;
+        try {
+            helpers_.emplace_back([this, index] { workerLoop(index); });
+            started_.store(index + 1, std::memory_order_release);
+        } catch (const std::system_error&) {
+            maxThreads_ = static_cast<unsigned>(index);  // no more threads to be had
+        }
+    }
+
+    void wakeAll() {
+        std::lock_guard lock(idleMutex_);
+        idle_.notify_all();
+    }
+
+    void requestStop() {
+        stopped_.store(true);
+        wakeAll();
+    }
+
+    bool isPruned(std::string_view name) const {
+        return !pruned_.empty() && std::binary_search(pruned_.begin(), pruned_.end(), name);
+    }
+
+    void process(Worker& me, NodePtr node) {
+        int fd;
+        if (node->parentFd) {
+            fd = ::openat(node->parentFd->fd, node->path.c_str() + node->nameOffset, directoryOpenFlags);
+            node->parentFd.reset();
+        } else {
+            fd = ::open(node->path.c_str(), directoryOpenFlags);
+        }
+        if (fd < 0) return complete(std::move(node));
+        Descriptor folder(fd);
+
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return complete(std::move(node));
+        node->device = st.st_dev;
+        node->inode = st.st_ino;
+        for (const Node* up = node->parent.get(); up; up = up->parent.get()) {
+            if (up->device == st.st_dev && up->inode == st.st_ino) {
+                node->state = FolderState::Cycle;
+                return complete(std::move(node));
+            }
+        }
+        if (!node->parent || node->parent->device != st.st_dev) {
+            struct statfs fs {};
+            if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystem(static_cast<long>(fs.f_type))) {
+                node->state = FolderState::PseudoFileSystem;
+                return complete(std::move(node));
+            }
+        }
+
+        int64_t localBytes = 0;
+        std::vector<NodePtr> children;
+        bool abandoned = false;
+        const int childDepth = node->depth + 1;
+        const bool listed = readNames(fd, me.buffer, [&](std::string_view name, unsigned char type) {
+            if (++me.itemCount % checkInterval_ == 0 && options_.stop.stop_requested()) {
+                requestStop();
+            }
+            if (stopped_.load(std::memory_order_relaxed)) {
+                abandoned = true;
+                return false;
+            }
+            Info info;
+            const std::optional<Kind> kind = kindOfDirentType(type);
+            if (!kind || (options_.readInfo && *kind != Kind::Directory)) {
+                info = readInfoAt(fd, name.data());
+            } else {
+                info.kind = *kind;
+            }
+            Item item = Access::make(name, node->path, info, childDepth, node->root, fd);
+            const Action action = visitor_.visit(item);
+            if (action == Action::Stop) {
+                requestStop();
+                abandoned = true;
+                return false;
+            }
+            if (info.kind == Kind::Directory) {
+                if (action == Action::Continue && !isPruned(name)) {
+                    auto child = std::make_shared<Node>();
+                    child->parent = node;
+                    child->path = Access::takePath(item);
+                    child->nameOffset = child->path.bytes().size() - name.size();
+                    child->depth = childDepth;
+                    child->root = node->root;
+                    children.push_back(std::move(child));
+                } else {
+                    localBytes += Access::subtreeBytes(item);
+                }
+            } else if (options_.readInfo) {
+                localBytes += info.allocatedBytes;
+            }
+            return true;
+        });
+        if (abandoned) return;  // the walk is stopping: this folder is never reported
+        node->state = listed ? FolderState::Read : FolderState::Unreadable;
+        node->total.fetch_add(localBytes, std::memory_order_relaxed);
+
+        if (!children.empty()) {
+            // Sub-folders open relative to this one while the process has descriptors to spare;
+            // otherwise by path (which fails only for paths beyond PATH_MAX).
+            std::shared_ptr<HeldDescriptor> shared;
+            if (heldDescriptors.load(std::memory_order_relaxed) < descriptorBudget()) {
+                shared = std::make_shared<HeldDescriptor>(folder.release());
+            }
+            for (auto& child : children) child->parentFd = shared;
+            node->pending.fetch_add(static_cast<int32_t>(children.size()), std::memory_order_relaxed);
+            outstanding_.fetch_add(static_cast<long>(children.size()), std::memory_order_acq_rel);
+            push(me, children);
+        }
+        complete(std::move(node));
+    }
+
+    // Drops one pending count of a folder; the last one reports the folder and passes its total up.
+    void complete(NodePtr node) {
+        while (node) {
+            if (node->pending.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+            const int64_t total = node->total.load(std::memory_order_relaxed);
+            visitor_.folderDone(FolderDone{node->path, total, node->depth, node->root, node->state});
+            NodePtr parent = std::move(node->parent);
+            if (parent) {
+                parent->total.fetch_add(total, std::memory_order_relaxed);
+            } else {
+                rootTotal_.fetch_add(total, std::memory_order_relaxed);
+            }
+            node = std::move(parent);
+        }
+    }
+
+    Visitor& visitor_;
+    const Options& options_;
+    std::vector<std::string> pruned_;
+    const unsigned checkInterval_;
+    unsigned maxThreads_ = 1;
+    std::vector<std::unique_ptr<Worker>> workers_;
+
+    std::atomic<long> outstanding_{0};  // folders created and not yet listed
+    std::atomic<long> queued_{0};       // folders waiting in some worker's list
+    std::atomic<long> sleepers_{0};
+    std::atomic<bool> stopped_{false};
+    std::atomic<int64_t> rootTotal_{0};
+    std::mutex idleMutex_;
+    std::condition_variable idle_;
+
+    std::mutex spawnMutex_;
+    bool closing_ = false;
+    std::atomic<std::size_t> started_{1};  // the calling thread is worker 0
+    std::vector<std::thread> helpers_;
+};
+
+}  // namespace
+
+Info readInfo(const FilePath& path) { return readInfoAt(AT_FDCWD, path.c_str()); }
+
+Info readInfoAt(int directoryFd, const char* name) {
+    struct stat st {};
+    if (::fstatat(directoryFd, name, &st, statFlags) != 0) return Info{};
+    return infoOf(st);
+}
+
+std::optional<std::vector<ListedItem>> list(const FilePath& folder, bool withInfo) {
+    const int fd = ::open(folder.c_str(), directoryOpenFlags);
+    if (fd < 0) return std::nullopt;
+    Descriptor descriptor(fd);
+    std::vector<ListedItem> items;
+    std::vector<bool> unknown;
+    std::vector<char> buffer;
+    const bool listed = readNames(fd, buffer, [&](std::string_view name, unsigned char type) {
+        ListedItem item{std::string(name), Info{}};
+        const std::optional<Kind> kind = kindOfDirentType(type);
+        item.info.kind = kind.value_or(Kind::Unreadable);
+        unknown.push_back(!kind);
+        items.push_back(std::move(item));
+        return true;
+    });
+    if (!listed) return std::nullopt;
+
+    auto readOne = [&](std::size_t i) {
+        if (withInfo || unknown[i]) items[i].info = readInfoAt(fd, items[i].name.c_str());
+    };
+    constexpr std::size_t chunk = 512;
+    if (withInfo && items.size() > 4 * chunk) {
+        const std::size_t chunks = (items.size() + chunk - 1) / chunk;
+        parallelFor(chunks, [&](std::size_t c) {
+            const std::size_t end = std::min(items.size(), (c + 1) * chunk);
+            for (std::size_t i = c * chunk; i < end; ++i) readOne(i);
+        });
+    } else {
+        for (std::size_t i = 0; i < items.size(); ++i) readOne(i);
+    }
+    return items;
+}
+
+Result walk(const std::vector<FilePath>& roots, Visitor& visitor, const Options& options) {
+    Walk walk(visitor, options);
+    return walk.run(roots);
+}
+
+Result walk(const FilePath& root, Visitor& visitor, const Options& options) {
+    return walk(std::vector<FilePath>{root}, visitor, options);
+}
+
+bool isPseudoFileSystem(long type) {
+    switch (static_cast<unsigned long>(type) & 0xffffffffUL) {
+        case 0x9fa0:      // proc
+        case 0x62656572:  // sysfs
+        case 0x1cd1:      // devpts
+        case 0x27e0eb:    // cgroup
+        case 0x63677270:  // cgroup2
+        case 0x64626720:  // debugfs
+        case 0x74726163:  // tracefs
+        case 0x73636673:  // securityfs
+        case 0xcafe4a11:  // bpf
+        case 0x6165676c:  // pstore
+        case 0x62656570:  // configfs
+        case 0x65735543:  // fusectl
+        case 0x19800202:  // mqueue
+        case 0x42494e4d:  // binfmt_misc
+        case 0xde5e81e4:  // efivarfs
+        case 0x6e736673:  // nsfs
+        case 0xf97cff8c:  // selinuxfs
+        case 0x0187:      // autofs
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace quillmere::DirectoryWalker

@@ -1,0 +1,164 @@
+#pragma once
+
+// The one way every scan reads the file system.
+//
+// Items are read relative to directory descriptors (openat with O_DIRECTORY|O_NOFOLLOW|O_CLOEXEC,
+// getdents64), their kind comes from d_type (fstatat when the file system leaves it unknown), and
+// one fstatat(AT_SYMLINK_NOFOLLOW|AT_NO_AUTOMOUNT) is made per item only when a size, a date or an
+// inode is asked for. Symbolic links are never followed. Nothing here reports an error: a folder
+// that cannot be opened or read (EACCES, EMFILE, ENFILE, vanished...) is an empty folder, an item
+// that cannot be read is an Unreadable item of size 0.
+//
+// walk() goes down a tree with an explicit work list (no recursion: chains thousands of levels deep
+// are fine), never enters a folder that is already one of its own ancestors (same st_dev, st_ino:
+// bind-mount loops), and never enters a kernel pseudo file system (proc, sysfs, cgroup...; statfs
+// is asked only where st_dev changes). With more than one thread it spreads the folders of one tree
+// over per-walk worker threads with work stealing, so a single deep or bushy subtree still keeps
+// every core busy; with one thread it runs on the caller's thread alone.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Entry.h"
+#include "core/FilePath.h"
+
+namespace quillmere::DirectoryWalker {
+
+enum class Kind : std::uint8_t {
+    Directory,   // a real directory (never a link to one)
+    Regular,     // a regular file
+    Symlink,     // a symbolic link, whatever it points to
+    Other,       // FIFO, socket, device
+    Unreadable,  // could not be read at all; counts as a file of size 0
+};
+
+// What one read of an item says about the item itself (links not followed).
+struct Info {
+    Kind kind = Kind::Unreadable;
+    int64_t allocatedBytes = 0;  // st_blocks × 512: the on-disk size every scan shows
+    int64_t logicalBytes = 0;    // st_size
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::optional<Entry::Date> modifiedAt;  // st_mtim
+};
+
+// Reads one item by absolute path, or by name relative to an open directory.
+Info readInfo(const FilePath& path);
+Info readInfoAt(int directoryFd, const char* name);
+
+struct ListedItem {
+    std::string name;  // raw bytes of the name
+    Info info;         // with withInfo: the full read; otherwise only `kind` (from d_type)
+};
+
+// The direct children of a folder ("." and ".." left out), in the order the kernel lists them, or
+// nothing when the folder cannot be opened or read. With withInfo each child is read (in parallel
+// for large folders). The folder itself may be a symbolic link to a folder only if it is given
+// with a trailing component that is no link (O_NOFOLLOW applies to the last component).
+std::optional<std::vector<ListedItem>> list(const FilePath& folder, bool withInfo);
+
+enum class Action : std::uint8_t {
+    Continue,  // for a directory: enter it (unless its name is pruned); otherwise no effect
+    Skip,      // for a directory: do not enter it; otherwise no effect
+    Stop,      // end the whole walk as soon as possible
+};
+
+// One item met by a walk, handed to Visitor::visit. Valid only during that call.
+class Item {
+public:
+    std::string_view name() const { return name_; }
+    // The folder holding the item (a root or a folder below it).
+    const FilePath& folder() const { return *folder_; }
+    // folder()/name(), built on the first call.
+    const FilePath& path() const;
+    Kind kind() const { return info_.kind; }
+    // With Options::readInfo, the full read of a non-directory item; for a directory, and without
+    // readInfo, only kind() is set.
+    const Info& info() const { return info_; }
+    int depth() const { return depth_; }         // 1 for the children of a root
+    std::size_t root() const { return root_; }   // index of the root it lies below
+    int folderFd() const { return folderFd_; }   // descriptor of folder(), for *at calls now
+    // For a directory that is skipped (or pruned): bytes to add to its folder's total instead of
+    // walking it, such as a size already known. Ignored for entered directories and other items.
+    void setSubtreeBytes(int64_t bytes) { subtreeBytes_ = bytes; }
+
+private:
+    friend struct Access;
+    Item(std::string_view name, const FilePath& folder, Info info, int depth, std::size_t root, int folderFd)
+        : name_(name), folder_(&folder), info_(info), depth_(depth), root_(root), folderFd_(folderFd) {}
+    std::string_view name_;
+    const FilePath* folder_;
+    Info info_;
+    int depth_;
+    std::size_t root_;
+    int folderFd_;
+    int64_t subtreeBytes_ = 0;
+    mutable std::optional<FilePath> path_;
+};
+
+enum class FolderState : std::uint8_t {
+    Read,              // opened and listed (possibly partly, if the listing failed half-way)
+    Unreadable,        // could not be opened or listed: counts as empty
+    PseudoFileSystem,  // on a kernel pseudo file system: not entered, counts as empty
+    Cycle,             // the same directory as one of its ancestors: not entered, counts as empty
+};
+
+// Post-order report of one folder: every root and every folder the walk tried to enter.
+struct FolderDone {
+    const FilePath& path;
+    // Sum over everything below: Info::allocatedBytes of each non-directory item (with readInfo;
+    // 0 without), plus setSubtreeBytes of the directories not entered, plus the totals of the
+    // sub-folders. A folder's own blocks are never part of it.
+    int64_t totalBytes;
+    int depth;  // 0 for a root
+    std::size_t root;
+    FolderState state;
+};
+
+// The scan's side of a walk. With more than one thread, visit and folderDone are called
+// concurrently from several worker threads. Guarantees: a directory is visited before anything
+// below it; folderDone of a folder comes after folderDone of each of its sub-folders and after
+// every visit below it; folderDone is only called for folders whose whole subtree was walked (never
+// after a Stop for the folders still open).
+class Visitor {
+public:
+    virtual ~Visitor() = default;
+    virtual Action visit(Item& item) = 0;
+    virtual void folderDone(const FolderDone&) {}
+};
+
+struct Options {
+    // Worker threads of this walk, the calling thread included: 1 runs on the calling thread only,
+    // 0 means activeProcessorCount(). Helpers are started only when there is work for them.
+    unsigned threads = 1;
+    // Read every non-directory item (fstatat): sizes, date, inode. Needed for byte totals.
+    bool readInfo = false;
+    // Directories with one of these exact names, below a root, are visited but never entered.
+    std::vector<std::string> prunedNames;
+    // Requested stop ends the walk like Action::Stop; each worker looks every stopCheckInterval items.
+    std::stop_token stop;
+    unsigned stopCheckInterval = 1024;
+};
+
+struct Result {
+    bool stopped = false;    // ended by Action::Stop or the stop token; totals are then partial
+    int64_t totalBytes = 0;  // sum of the roots' totals
+};
+
+// Walks everything below each root. A root is an absolute path to a directory (a root that is a
+// link, no directory or unreadable reports FolderDone with Unreadable and a total of 0); roots are
+// not visited themselves. Returns when the walk is over and all its threads have ended.
+Result walk(const std::vector<FilePath>& roots, Visitor& visitor, const Options& options = {});
+Result walk(const FilePath& root, Visitor& visitor, const Options& options = {});
+
+// True for the f_type of a kernel pseudo file system that walks never enter.
+bool isPseudoFileSystem(long fileSystemType);
+
+}  // namespace quillmere::DirectoryWalker

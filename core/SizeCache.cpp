@@ -1,0 +1,47 @@
+#include "core/SizeCache.h"
+
+namespace quillmere {
+
+SizeCache::Shard& SizeCache::shardFor(const FilePath& key) const {
+    // The map inside a shard hashes the same key again; mixing the high bits here keeps the two
+    // uses of the hash from correlating.
+    const std::size_t hash = std::hash<FilePath>{}(key);
+    return shards_[(hash ^ (hash >> 29)) % shardCount];
+}
+
+std::optional<int64_t> SizeCache::get(const FilePath& folder) const {
+    const FilePath key = folder.standardized();
+    Shard& shard = shardFor(key);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.sizes.find(key);
+    if (it == shard.sizes.end()) return std::nullopt;
+    return it->second;
+}
+
+void SizeCache::set(int64_t size, const FilePath& folder) {
+    FilePath key = folder.standardized();
+    Shard& shard = shardFor(key);
+    std::lock_guard lock(shard.mutex);
+    shard.sizes.insert_or_assign(std::move(key), size);
+}
+
+bool SizeCache::set(int64_t size, const FilePath& folder, Generation measuredIn) {
+    FilePath key = folder.standardized();
+    Shard& shard = shardFor(key);
+    std::lock_guard lock(shard.mutex);
+    // removeAll() moves the generation on before it empties the shards, so a store that still sees
+    // the old generation here is emptied with the shard afterwards.
+    if (generation_.load(std::memory_order_acquire) != measuredIn) return false;
+    shard.sizes.insert_or_assign(std::move(key), size);
+    return true;
+}
+
+void SizeCache::removeAll() {
+    generation_.fetch_add(1, std::memory_order_acq_rel);
+    for (Shard& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        shard.sizes.clear();
+    }
+}
+
+}  // namespace quillmere

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "core/FilePath.h"
+
+namespace quillmere {
+
+// The recursive size of every folder measured so far, keyed by the folder's standardized path.
+// No bound and no eviction: it grows by one line per folder measured until removeAll().
+//
+// Many sizing threads read and write it at once, so the map is split into shards, each behind its
+// own lock, held only for the map access (the key is computed before).
+//
+// Generations: a measurement that began before a removeAll() must not land after it (its sum may
+// count files deleted since). A measurer takes generation() before it reads the disk and stores
+// with set(size, folder, thatGeneration); the store is dropped when removeAll() came in between.
+class SizeCache {
+public:
+    using Generation = std::uint64_t;
+
+    SizeCache() = default;
+    SizeCache(const SizeCache&) = delete;
+    SizeCache& operator=(const SizeCache&) = delete;
+
+    std::optional<int64_t> get(const FilePath& folder) const;
+    // Stores the size, replacing an earlier one, whatever the generation.
+    void set(int64_t size, const FilePath& folder);
+    // Stores the size only if no removeAll() happened since `measuredIn` was read; true if stored.
+    bool set(int64_t size, const FilePath& folder, Generation measuredIn);
+    void removeAll();
+    Generation generation() const { return generation_.load(std::memory_order_acquire); }
+
+private:
+    static constexpr std::size_t shardCount = 32;
+    struct Shard {
+        mutable std::mutex mutex;
+        std::unordered_map<FilePath, int64_t> sizes;
+    };
+    Shard& shardFor(const FilePath& key) const;
+
+    mutable std::array<Shard, shardCount> shards_;
+    std::atomic<Generation> generation_{0};
+};
+
+}  // namespace quillmere

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stop_token>
+
+#include "core/DirectoryWalker.h"
+#include "tests/core/ScanFixtures.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
+
+using namespace quillmere;
+using namespace quillmere::testing;
+namespace Walker = quillmere::DirectoryWalker;
+
+namespace {
+
+// Records everything a walk reports; safe for parallel walks.
+class Recorder : public Walker::Visitor {
+public:
+    Walker::Action visit(Walker::Item& item) override {
+        std::lock_guard lock(mutex);
+        visited[item.path().bytes()] = item.kind();
+        ++visits[item.path().bytes()];
+        maxDepth = std::max(maxDepth, item.depth());
+        if (skipNamed.count(std::string(item.name()))) {
+            item.setSubtreeBytes(42);
+            return Walker::Action::Skip;
+        }
+        if (item.name() == stopAt) return Walker::Action::Stop;
+        return Walker::Action::Continue;
+    }
+    void folderDone(const Walker::FolderDone& done) override {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(folders.count(done.path.bytes()), 0u) << "reported twice: " << done.path.bytes();
+        folders[done.path.bytes()] = {done.totalBytes, done.state};
+        roots[done.path.bytes()] = done.root;
+    }
+
+    std::mutex mutex;
+    std::map<std::string, Walker::Kind> visited;
+    std::map<std::string, int> visits;
+    std::map<std::string, std::pair<int64_t, Walker::FolderState>> folders;
+    std::map<std::string, std::size_t> roots;
+    std::set<std::string> skipNamed;
+    std::string stopAt = "\x01never";
+    int maxDepth = 0;
+};
+
+Walker::Options options(unsigned threads, bool readInfo = true) {
+    Walker::Options result;
+    result.threads = threads;
+    result.readInfo = readInfo;
+    return result;
+}
+
+}  // namespace
+
+TEST(DirectoryWalker, TotalsMatchTheOracleForEveryFolder) {
+    TempDir temp;
+    const FilePath root = makeRichTree(temp);
+    for (unsigned threads : {1u, 0u}) {
+        SCOPED_TRACE(threads);
+        Recorder recorder;
+        const Walker::Result result = Walker::walk(root, recorder, options(threads));
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.totalBytes, oracleSize(root));
+
+        // Every item below the root is visited once, with its own kind; links are not followed.
+        std::set<std::string> expected;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(root.bytes())) {
+            expected.insert(item.path().string());
+        }
+        std::set<std::string> seen;
+        for (const auto& [path, count] : recorder.visits) {
+            EXPECT_EQ(count, 1) << path;
+            seen.insert(path);
+        }
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(recorder.visited[(root / "link-to-dir").bytes()], Walker::Kind::Symlink);
+        EXPECT_EQ(recorder.visited[(root / "dangling").bytes()], Walker::Kind::Symlink);
+        EXPECT_EQ(recorder.visited[(root / "pipe").bytes()], Walker::Kind::Other);
+        EXPECT_EQ(recorder.visited[(root / "caf\xe9").bytes()], Walker::Kind::Regular);
+        EXPECT_EQ(recorder.visited[(root / "a/nested").bytes()], Walker::Kind::Directory);
+
+        // Each folder reports once, with the oracle's size of its own subtree.
+        for (const char* folder : {"", "a", "a/nested", "a/nested/deep", "b", "c", "empty", ".git", ".git/objects"}) {
+            const FilePath path = *folder ? root / folder : root;
+            ASSERT_TRUE(recorder.folders.count(path.bytes())) << folder;
+            EXPECT_EQ(recorder.folders[path.bytes()].first, oracleSize(path)) << folder;
+            EXPECT_EQ(recorder.folders[path.bytes()].second, Walker::FolderState::Read) << folder;
+        }
+        EXPECT_EQ(recorder.folders.size(), 9u);
+    }
+}
+
+TEST(DirectoryWalker, PrunedSkippedAndStopped) {
+    TempDir temp;
+    const FilePath root = makeRichTree(temp);
+    {
+        Recorder recorder;
+        Walker::Options pruned = options(0);
+        pruned.prunedNames = {".git", ".svn"};
+        recorder.skipNamed = {"b"};
+        const Walker::Result result = Walker::walk(root, recorder, pruned);
+        // ".git" is visited but not entered; "b" is skipped and stands for the 42 bytes it was given.
+        EXPECT_TRUE(recorder.visited.count((root / ".git").bytes()));
+        EXPECT_FALSE(recorder.visited.count((root / ".git/objects").bytes()));
+        EXPECT_FALSE(recorder.visited.count((root / "b/hard1").bytes()));
+        EXPECT_EQ(result.totalBytes,
+                  oracleSize(root) - oracleSize(root / ".git") - oracleSize(root / "b") + 42);
+    }
+    {
+        Recorder recorder;
+        recorder.stopAt = "deep";
+        const Walker::Result result = Walker::walk(root, recorder, options(1));
+        EXPECT_TRUE(result.stopped);
+        EXPECT_FALSE(recorder.folders.count(root.bytes()));  // no report for an unfinished folder
+        EXPECT_FALSE(recorder.visited.count((root / "a/nested/deep/file").bytes()));
+    }
+    {
+        Recorder recorder;
+        std::stop_source stop;
+        stop.request_stop();
+        Walker::Options stopping = options(0);
+        stopping.stop = stop.get_token();
+        stopping.stopCheckInterval = 1;
+        EXPECT_TRUE(Walker::walk(root, recorder, stopping).stopped);
+        EXPECT_TRUE(recorder.visited.empty());
+    }
+}
+
+TEST(DirectoryWalker, SeveralRootsAndRootsThatAreNoFolders) {
+    TempDir temp;
+    const FilePath root = makeRichTree(temp);
+    Recorder recorder;
+    const std::vector<FilePath> roots = {root / "a", root / "link-to-dir", root / "top.bin", root / "b",
+                                         temp / "missing"};
+    const Walker::Result result = Walker::walk(roots, recorder, options(0));
+    EXPECT_EQ(result.totalBytes, oracleSize(root / "a") + oracleSize(root / "b"));
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        ASSERT_TRUE(recorder.folders.count(roots[i].bytes())) << i;
+        EXPECT_EQ(recorder.roots[roots[i].bytes()], i);
+    }
+    EXPECT_EQ(recorder.roots[(root / "a/nested/deep").bytes()], 0u);
+    for (const FilePath& notAFolder : {roots[1], roots[2], roots[4]}) {
+        EXPECT_EQ(recorder.folders[notAFolder.bytes()], std::make_pair(int64_t{0}, Walker::FolderState::Unreadable));
+    }
+}
+
+TEST(DirectoryWalker, ChainOfThreeThousandLevels) {
+    TempDir temp;
+    DeepChain chain(temp, 3000);
+    for (unsigned threads : {1u, 0u}) {
+        Recorder recorder;
+        const Walker::Result result = Walker::walk(chain.root(), recorder, options(threads));
+        EXPECT_EQ(result.totalBytes, chain.totalBytes());
+        EXPECT_EQ(recorder.maxDepth, 3001);  // 3000 folders, then the file at the bottom
+        EXPECT_EQ(recorder.folders.size(), 3001u);
+        for (const auto& [path, report] : recorder.folders) {
+            ASSERT_EQ(report.second, Walker::FolderState::Read) << path.size();
+        }
+    }
+}
+
+TEST(DirectoryWalker, UnreadableFolderCountsAsEmpty) {
+    TempDir temp;
+    const FilePath root = makeRichTree(temp);
+    temp.writeFile("tree/locked/secret", 50000, 's');
+    ::chmod((root / "locked").c_str(), 0);
+    const int64_t readable = oracleSize(root) - oracleSize(root / "locked");
+    auto status = runUnprivileged([&] {
+        Recorder recorder;
+        const Walker::Result result = Walker::walk(root, recorder, options(0));
+        if (result.totalBytes != readable) return 1;
+        auto locked = recorder.folders.find((root / "locked").bytes());
+        if (locked == recorder.folders.end()) return 2;
+        if (locked->second != std::make_pair(int64_t{0}, Walker::FolderState::Unreadable)) return 3;
+        if (recorder.visited.count((root / "locked/secret").bytes())) return 4;
+        if (Walker::list(root / "locked", false)) return 5;
+        return 0;
+    });
+    if (!status) GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(*status, 0);
+}
+
+TEST(DirectoryWalker, PseudoFileSystemsAreNotEntered) {
+    Recorder recorder;
+    Walker::walk(FilePath("/proc"), recorder, options(1));
+    EXPECT_TRUE(recorder.visited.empty());
+    EXPECT_EQ(recorder.folders["/proc"].second, Walker::FolderState::PseudoFileSystem);
+    EXPECT_TRUE(Walker::isPseudoFileSystem(0x62656572));   // sysfs
+    EXPECT_FALSE(Walker::isPseudoFileSystem(0xEF53));      // ext4
+    EXPECT_FALSE(Walker::isPseudoFileSystem(0x01021994));  // tmpfs holds real files
+}
+
+TEST(DirectoryWalker, ListAndReadInfo) {
+    TempDir temp;
+    const FilePath root = makeRichTree(temp);
+    auto items = Walker::list(root, true);
+    ASSERT_TRUE(items);
+    std::map<std::string, Walker::Info> byName;
+    for (const auto& item : *items) byName[item.name] = item.info;
+    EXPECT_EQ(byName.size(), 11u);
+    EXPECT_EQ(byName["caf\xe9"].allocatedBytes, allocatedSize(root / "caf\xe9"));
+    EXPECT_EQ(byName["c"].kind, Walker::Kind::Directory);
+    EXPECT_EQ(byName["link-to-dir"].kind, Walker::Kind::Symlink);
+    EXPECT_EQ(byName["link-to-dir"].allocatedBytes, allocatedSize(root / "link-to-dir"));
+    EXPECT_TRUE(byName["top.bin"].modifiedAt.has_value());
+    EXPECT_EQ(byName["top.bin"].logicalBytes, 5000);
+
+    const Walker::Info sparse = Walker::readInfo(root / "c/sparse");
+    EXPECT_EQ(sparse.logicalBytes, 10'000'000);
+    EXPECT_EQ(sparse.allocatedBytes, allocatedSize(root / "c/sparse"));
+    EXPECT_LT(sparse.allocatedBytes, 1'000'000);
+    EXPECT_EQ(Walker::readInfo(root / "missing").kind, Walker::Kind::Unreadable);
+    EXPECT_FALSE(Walker::list(root / "top.bin", false));
+    EXPECT_FALSE(Walker::list(root / "link-to-dir", false));  // links are not followed
+}
