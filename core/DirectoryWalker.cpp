@@ -174,6 +174,22 @@ struct Node {
 
 using NodePtr = std::shared_ptr<Node>;
 
+// Files of a large folder handed to another worker to be read and visited, so that one folder of
+// a hundred thousand files is not read by a single thread.
+struct Batch {
+    NodePtr node;
+    std::shared_ptr<HeldDescriptor> folder;
+    std::string names;  // each name followed by a NUL
+};
+
+struct Task {
+    NodePtr node;                  // a folder to open and list, or
+    std::unique_ptr<Batch> batch;  // files of a folder to read
+    explicit operator bool() const { return node || batch; }
+};
+
+constexpr std::size_t batchSize = 512;
+
 class Walk {
 public:
     Walk(Visitor& visitor, const Options& options)
@@ -187,16 +203,15 @@ public:
 
     Result run(const std::vector<FilePath>& roots) {
         if (!roots.empty()) {
-            outstanding_.store(static_cast<long>(roots.size()));
-            std::vector<NodePtr> nodes;
-            nodes.reserve(roots.size());
+            std::vector<Task> tasks;
+            tasks.reserve(roots.size());
             for (std::size_t i = 0; i < roots.size(); ++i) {
                 auto node = std::make_shared<Node>();
                 node->path = roots[i];
                 node->root = i;
-                nodes.push_back(std::move(node));
+                tasks.push_back(Task{std::move(node), nullptr});
             }
-            push(*workers_[0], nodes);
+            push(*workers_[0], tasks, false);
             workerLoop(0);
         }
         {
@@ -211,7 +226,7 @@ public:
 private:
     struct Worker {
         std::mutex mutex;
-        std::deque<NodePtr> tasks;  // own end: back (depth first); thieves take the front
+        std::deque<Task> tasks;  // own end: back (depth first); thieves take the front
         std::vector<char> buffer;
         unsigned itemCount = 0;
     };
@@ -220,11 +235,15 @@ private:
         Worker& me = *workers_[self];
         for (;;) {
             if (stopped_.load(std::memory_order_relaxed)) return;
-            NodePtr task = popLocal(me);
+            Task task = popLocal(me);
             if (!task) task = steal(self);
             if (task) {
                 queued_.fetch_sub(1, std::memory_order_seq_cst);
-                process(me, std::move(task));
+                if (task.batch) {
+                    processBatch(me, *task.batch);
+                } else {
+                    process(me, std::move(task.node));
+                }
                 if (outstanding_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                     wakeAll();
                     return;
@@ -242,41 +261,50 @@ private:
         }
     }
 
-    NodePtr popLocal(Worker& me) {
+    Task popLocal(Worker& me) {
         std::lock_guard lock(me.mutex);
-        if (me.tasks.empty()) return nullptr;
-        NodePtr task = std::move(me.tasks.back());
+        if (me.tasks.empty()) return {};
+        Task task = std::move(me.tasks.back());
         me.tasks.pop_back();
         return task;
     }
 
-    NodePtr steal(std::size_t self) {
-        if (queued_.load(std::memory_order_seq_cst) == 0) return nullptr;
+    Task steal(std::size_t self) {
+        if (queued_.load(std::memory_order_seq_cst) == 0) return {};
         const std::size_t count = started_.load(std::memory_order_acquire);
         for (std::size_t i = 1; i < count; ++i) {
             Worker& victim = *workers_[(self + i) % count];
             std::lock_guard lock(victim.mutex);
             if (victim.tasks.empty()) continue;
-            NodePtr task = std::move(victim.tasks.front());  // the shallowest: the most work
+            Task task = std::move(victim.tasks.front());  // the shallowest: the most work
             victim.tasks.pop_front();
             return task;
         }
-        return nullptr;
+        return {};
     }
 
-    void push(Worker& me, std::vector<NodePtr>& nodes) {
+    // Queues tasks on this worker's list. `forOthers`: the pusher is busy with something else, so
+    // even a single task is worth a helper.
+    void push(Worker& me, std::vector<Task>& tasks, bool forOthers) {
+        outstanding_.fetch_add(static_cast<long>(tasks.size()), std::memory_order_acq_rel);
         {
             std::lock_guard lock(me.mutex);
             // Reversed, so that popping from the back takes them in listing order.
-            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) me.tasks.push_back(std::move(*it));
+            for (auto it = tasks.rbegin(); it != tasks.rend(); ++it) me.tasks.push_back(std::move(*it));
         }
-        queued_.fetch_add(static_cast<long>(nodes.size()), std::memory_order_seq_cst);
+        queued_.fetch_add(static_cast<long>(tasks.size()), std::memory_order_seq_cst);
         if (sleepers_.load(std::memory_order_seq_cst) > 0) {
             std::lock_guard lock(idleMutex_);
             idle_.notify_all();
-        } else if (queued_.load(std::memory_order_relaxed) > 1) {
+        } else if (queued_.load(std::memory_order_relaxed) > (forOthers ? 0 : 1)) {
             startHelper();
         }
+    }
+
+    // Someone could take work off this worker's hands right now.
+    bool helpAvailable() const {
+        return sleepers_.load(std::memory_order_relaxed) > 0 ||
+               started_.load(std::memory_order_relaxed) < maxThreads_;
     }
 
     void startHelper() {
@@ -304,6 +332,64 @@ private:
 
     bool isPruned(std::string_view name) const {
         return !pruned_.empty() && std::binary_search(pruned_.begin(), pruned_.end(), name);
+    }
+
+    // Counts an item towards the stop check; true when the walk is stopping.
+    bool stopping(Worker& me) {
+        if (++me.itemCount % checkInterval_ == 0 && options_.stop.stop_requested()) requestStop();
+        return stopped_.load(std::memory_order_relaxed);
+    }
+
+    // Visits one item of `node`'s folder and records what it adds to the folder: a sub-folder to
+    // enter, or bytes. False when the visitor stops the walk.
+    bool handleItem(const NodePtr& node, int fd, std::string_view name, const Info& info,
+                    std::vector<Task>& children, int64_t& bytes) {
+        Item item = Access::make(name, node->path, info, node->depth + 1, node->root, fd);
+        const Action action = visitor_.visit(item);
+        if (action == Action::Stop) {
+            requestStop();
+            return false;
+        }
+        if (info.kind == Kind::Directory) {
+            if (action == Action::Continue && !isPruned(name)) {
+                auto child = std::make_shared<Node>();
+                child->parent = node;
+                child->path = Access::takePath(item);
+                child->nameOffset = child->path.bytes().size() - name.size();
+                child->depth = node->depth + 1;
+                child->root = node->root;
+                children.push_back(Task{std::move(child), nullptr});
+            } else {
+                bytes += Access::subtreeBytes(item);
+            }
+        } else if (options_.readInfo) {
+            bytes += info.allocatedBytes;
+        }
+        return true;
+    }
+
+    // Reads and visits NUL-separated names of `node`'s folder; false when the walk is stopping.
+    bool readNamed(Worker& me, const NodePtr& node, int fd, const std::string& names,
+                   std::vector<Task>& children, int64_t& bytes) {
+        for (std::size_t at = 0; at < names.size();) {
+            const char* name = names.c_str() + at;
+            const std::size_t length = std::strlen(name);
+            at += length + 1;
+            if (stopping(me)) return false;
+            if (!handleItem(node, fd, std::string_view(name, length), readInfoAt(fd, name), children, bytes)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Hands the sub-folders found in `node`'s folder to the workers.
+    void queueChildren(Worker& me, const NodePtr& node, std::vector<Task>& children,
+                       const std::shared_ptr<HeldDescriptor>& folder) {
+        if (children.empty()) return;
+        for (auto& child : children) child.node->parentFd = folder;
+        node->pending.fetch_add(static_cast<int32_t>(children.size()), std::memory_order_relaxed);
+        push(me, children, false);
     }
 
     void process(Worker& me, NodePtr node) {
@@ -335,66 +421,71 @@ private:
             }
         }
 
-        int64_t localBytes = 0;
-        std::vector<NodePtr> children;
-        bool abandoned = false;
-        const int childDepth = node->depth + 1;
-        const bool listed = readNames(fd, me.buffer, [&](std::string_view name, unsigned char type) {
-            if (++me.itemCount % checkInterval_ == 0 && options_.stop.stop_requested()) {
-                requestStop();
+        // Sub-folders and batches use the folder's descriptor after this worker is done with it,
+        // while the process has descriptors to spare; otherwise sub-folders open by path (which
+        // fails only beyond PATH_MAX) and no batch is handed out.
+        std::shared_ptr<HeldDescriptor> shared;
+        auto share = [&] {
+            if (!shared && heldDescriptors.load(std::memory_order_relaxed) < descriptorBudget()) {
+                shared = std::make_shared<HeldDescriptor>(folder.release());
             }
-            if (stopped_.load(std::memory_order_relaxed)) {
+            return shared != nullptr;
+        };
+
+        int64_t localBytes = 0;
+        std::vector<Task> children;
+        std::string pending;  // files waiting to be read, NUL-separated
+        std::size_t pendingCount = 0;
+        bool abandoned = false;
+        const bool listed = readNames(fd, me.buffer, [&](std::string_view name, unsigned char type) {
+            if (stopping(me)) {
                 abandoned = true;
                 return false;
+            }
+            const std::optional<Kind> kind = kindOfDirentType(type);
+            if (kind && *kind != Kind::Directory && options_.readInfo) {
+                pending.append(name);
+                pending.push_back('\0');
+                if (++pendingCount < batchSize) return true;
+                pendingCount = 0;
+                if (helpAvailable() && share()) {
+                    std::vector<Task> batch;
+                    batch.push_back(Task{nullptr, std::make_unique<Batch>(Batch{node, shared, std::move(pending)})});
+                    pending.clear();
+                    node->pending.fetch_add(1, std::memory_order_relaxed);
+                    push(me, batch, true);
+                    return true;
+                }
+                const bool going = readNamed(me, node, fd, pending, children, localBytes);
+                pending.clear();
+                abandoned = !going;
+                return going;
             }
             Info info;
-            const std::optional<Kind> kind = kindOfDirentType(type);
-            if (!kind || (options_.readInfo && *kind != Kind::Directory)) {
-                info = readInfoAt(fd, name.data());
-            } else {
+            if (kind) {
                 info.kind = *kind;
+            } else {
+                info = readInfoAt(fd, name.data());
             }
-            Item item = Access::make(name, node->path, info, childDepth, node->root, fd);
-            const Action action = visitor_.visit(item);
-            if (action == Action::Stop) {
-                requestStop();
-                abandoned = true;
-                return false;
-            }
-            if (info.kind == Kind::Directory) {
-                if (action == Action::Continue && !isPruned(name)) {
-                    auto child = std::make_shared<Node>();
-                    child->parent = node;
-                    child->path = Access::takePath(item);
-                    child->nameOffset = child->path.bytes().size() - name.size();
-                    child->depth = childDepth;
-                    child->root = node->root;
-                    children.push_back(std::move(child));
-                } else {
-                    localBytes += Access::subtreeBytes(item);
-                }
-            } else if (options_.readInfo) {
-                localBytes += info.allocatedBytes;
-            }
-            return true;
+            abandoned = !handleItem(node, fd, name, info, children, localBytes);
+            return !abandoned;
         });
+        if (!abandoned && !pending.empty()) abandoned = !readNamed(me, node, fd, pending, children, localBytes);
         if (abandoned) return;  // the walk is stopping: this folder is never reported
         node->state = listed ? FolderState::Read : FolderState::Unreadable;
         node->total.fetch_add(localBytes, std::memory_order_relaxed);
-
-        if (!children.empty()) {
-            // Sub-folders open relative to this one while the process has descriptors to spare;
-            // otherwise by path (which fails only for paths beyond PATH_MAX).
-            std::shared_ptr<HeldDescriptor> shared;
-            if (heldDescriptors.load(std::memory_order_relaxed) < descriptorBudget()) {
-                shared = std::make_shared<HeldDescriptor>(folder.release());
-            }
-            for (auto& child : children) child->parentFd = shared;
-            node->pending.fetch_add(static_cast<int32_t>(children.size()), std::memory_order_relaxed);
-            outstanding_.fetch_add(static_cast<long>(children.size()), std::memory_order_acq_rel);
-            push(me, children);
-        }
+        if (!children.empty()) share();
+        queueChildren(me, node, children, shared);
         complete(std::move(node));
+    }
+
+    void processBatch(Worker& me, Batch& batch) {
+        int64_t bytes = 0;
+        std::vector<Task> children;  // only if a file turned into a folder since it was listed
+        if (!readNamed(me, batch.node, batch.folder->fd, batch.names, children, bytes)) return;
+        batch.node->total.fetch_add(bytes, std::memory_order_relaxed);
+        queueChildren(me, batch.node, children, batch.folder);
+        complete(std::move(batch.node));
     }
 
     // Drops one pending count of a folder; the last one reports the folder and passes its total up.
@@ -420,8 +511,8 @@ private:
     unsigned maxThreads_ = 1;
     std::vector<std::unique_ptr<Worker>> workers_;
 
-    std::atomic<long> outstanding_{0};  // folders created and not yet listed
-    std::atomic<long> queued_{0};       // folders waiting in some worker's list
+    std::atomic<long> outstanding_{0};  // tasks queued or running
+    std::atomic<long> queued_{0};       // tasks waiting in some worker's list
     std::atomic<long> sleepers_{0};
     std::atomic<bool> stopped_{false};
     std::atomic<int64_t> rootTotal_{0};

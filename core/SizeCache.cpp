@@ -2,6 +2,29 @@
 
 namespace quillmere {
 
+namespace {
+
+// Paths built by the walks are already in standard form; checking that is cheaper than rebuilding.
+bool isStandard(const std::string& path) {
+    if (path.empty() || path.front() != '/') return false;
+    if (path.size() > 1 && path.back() == '/') return false;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '/') continue;
+        const std::size_t next = i + 1;
+        if (next < path.size() && path[next] == '/') return false;
+        if (next < path.size() && path[next] == '.') {
+            const std::size_t after = next + 1;
+            if (after == path.size() || path[after] == '/') return false;  // "/."
+            if (path[after] == '.' && (after + 1 == path.size() || path[after + 1] == '/')) return false;
+        }
+    }
+    return true;
+}
+
+FilePath keyOf(const FilePath& folder) { return isStandard(folder.bytes()) ? folder : folder.standardized(); }
+
+}  // namespace
+
 SizeCache::Shard& SizeCache::shardFor(const FilePath& key) const {
     // The map inside a shard hashes the same key again; mixing the high bits here keeps the two
     // uses of the hash from correlating.
@@ -10,7 +33,7 @@ SizeCache::Shard& SizeCache::shardFor(const FilePath& key) const {
 }
 
 std::optional<int64_t> SizeCache::get(const FilePath& folder) const {
-    const FilePath key = folder.standardized();
+    const FilePath key = keyOf(folder);
     Shard& shard = shardFor(key);
     std::lock_guard lock(shard.mutex);
     auto it = shard.sizes.find(key);
@@ -19,14 +42,14 @@ std::optional<int64_t> SizeCache::get(const FilePath& folder) const {
 }
 
 void SizeCache::set(int64_t size, const FilePath& folder) {
-    FilePath key = folder.standardized();
+    FilePath key = keyOf(folder);
     Shard& shard = shardFor(key);
     std::lock_guard lock(shard.mutex);
     shard.sizes.insert_or_assign(std::move(key), size);
 }
 
 bool SizeCache::set(int64_t size, const FilePath& folder, Generation measuredIn) {
-    FilePath key = folder.standardized();
+    FilePath key = keyOf(folder);
     Shard& shard = shardFor(key);
     std::lock_guard lock(shard.mutex);
     // removeAll() moves the generation on before it empties the shards, so a store that still sees

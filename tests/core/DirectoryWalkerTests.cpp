@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <stop_token>
+#include <unordered_map>
 
 #include "core/DirectoryWalker.h"
 #include "tests/core/ScanFixtures.h"
@@ -42,10 +43,10 @@ public:
     }
 
     std::mutex mutex;
-    std::map<std::string, Walker::Kind> visited;
-    std::map<std::string, int> visits;
-    std::map<std::string, std::pair<int64_t, Walker::FolderState>> folders;
-    std::map<std::string, std::size_t> roots;
+    std::unordered_map<std::string, Walker::Kind> visited;
+    std::unordered_map<std::string, int> visits;
+    std::unordered_map<std::string, std::pair<int64_t, Walker::FolderState>> folders;
+    std::unordered_map<std::string, std::size_t> roots;
     std::set<std::string> skipNamed;
     std::string stopAt = "\x01never";
     int maxDepth = 0;
@@ -95,6 +96,21 @@ TEST(DirectoryWalker, TotalsMatchTheOracleForEveryFolder) {
             EXPECT_EQ(recorder.folders[path.bytes()].second, Walker::FolderState::Read) << folder;
         }
         EXPECT_EQ(recorder.folders.size(), 9u);
+    }
+}
+
+TEST(DirectoryWalker, ALargeFolderIsSharedBetweenWorkers) {
+    TempDir temp;
+    for (int i = 0; i < 3000; ++i) temp.writeFile("big/file" + std::to_string(i), static_cast<std::size_t>(i % 9000), 'f');
+    temp.writeFile("big/sub/inner", 7000, 'i');
+    const FilePath root = temp / "big";
+    for (unsigned threads : {1u, 0u}) {
+        Recorder recorder;
+        const Walker::Result result = Walker::walk(root, recorder, options(threads));
+        EXPECT_EQ(result.totalBytes, oracleSize(root));
+        EXPECT_EQ(recorder.visits.size(), 3002u);
+        EXPECT_EQ(recorder.folders[root.bytes()].first, oracleSize(root));
+        for (const auto& [path, count] : recorder.visits) ASSERT_EQ(count, 1) << path;
     }
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+// Commands of quillmere-bench. Each command lives in its own bench/*.cpp and registers itself with
+// a static BenchCommandRegistration; main() dispatches on the first argument that is no option.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/FilePath.h"
+
+namespace quillmere::bench {
+
+struct Invocation {
+    std::vector<std::string> arguments;  // after the command name, options removed
+};
+
+struct BenchCommand {
+    std::string_view name;
+    std::string_view usage;  // arguments, e.g. "FOLDER"
+    std::function<int(const Invocation&)> run;
+};
+
+std::vector<BenchCommand>& benchCommands();
+
+struct BenchCommandRegistration {
+    explicit BenchCommandRegistration(BenchCommand command) { benchCommands().push_back(std::move(command)); }
+};
+
+// By default --time reports the whole command; a command that times only part of its work (after
+// a warm-up inside the same process) reports that part here instead.
+void reportElapsed(std::chrono::steady_clock::duration elapsed);
+std::optional<std::chrono::steady_clock::duration> reportedElapsed();
+
+// An absolute, standardized path for a command-line argument (relative to the working directory).
+FilePath absolutePath(const std::string& argument);
+
+// Buffered raw-byte output on standard output (names are written as their bytes).
+class Output {
+public:
+    ~Output();
+    Output& operator<<(std::string_view text);
+    Output& operator<<(int64_t number);
+
+private:
+    void flush();
+    std::string buffer_;
+};
+
+}  // namespace quillmere::bench

@@ -1,0 +1,353 @@
+#include "core/FileScanner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+#include "core/DirectoryWalker.h"
+
+namespace quillmere::FileScanner {
+
+namespace Walker = DirectoryWalker;
+
+namespace {
+
+NodeInfo nodeInfoOf(const Walker::Info& read) {
+    NodeInfo result;
+    result.isDirectory = read.kind == Walker::Kind::Directory;
+    result.isSymlink = read.kind == Walker::Kind::Symlink;
+    result.size = read.allocatedBytes;
+    result.modifiedAt = read.modifiedAt;
+    return result;
+}
+
+bool isRealDirectory(const NodeInfo& node) { return node.isDirectory && !node.isSymlink; }
+
+// Stores the size of every folder a walk finishes and skips folders whose size is known already.
+class SizingVisitor : public Walker::Visitor {
+public:
+    SizingVisitor(SizeCache& cache, SizeCache::Generation generation,
+                  const std::function<void(std::size_t, int64_t)>& onRoot)
+        : cache_(cache), generation_(generation), onRoot_(onRoot) {}
+
+    Walker::Action visit(Walker::Item& item) override {
+        if (item.kind() != Walker::Kind::Directory) return Walker::Action::Continue;
+        if (auto known = cache_.get(item.path())) {
+            item.setSubtreeBytes(*known);
+            return Walker::Action::Skip;
+        }
+        return Walker::Action::Continue;
+    }
+
+    void folderDone(const Walker::FolderDone& done) override {
+        // A folder met again through a bind-mount loop was not measured: it gets no line.
+        if (done.state != Walker::FolderState::Cycle) cache_.set(done.totalBytes, done.path, generation_);
+        if (done.depth == 0 && onRoot_) onRoot_(done.root, done.totalBytes);
+    }
+
+private:
+    SizeCache& cache_;
+    const SizeCache::Generation generation_;
+    const std::function<void(std::size_t, int64_t)>& onRoot_;
+};
+
+Walker::Options sizingOptions() {
+    Walker::Options options;
+    options.threads = 0;  // every core
+    options.readInfo = true;
+    return options;
+}
+
+bool byLargerSize(const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; }
+
+struct SeamSlot {
+    std::mutex mutex;
+    std::shared_ptr<const testing::CompletionSeam> seam;
+};
+
+SeamSlot& seamSlot() {
+    static auto& slot = *new SeamSlot;  // listings may still run while the process exits
+    return slot;
+}
+
+std::shared_ptr<const testing::CompletionSeam> currentSeam() {
+    std::lock_guard lock(seamSlot().mutex);
+    return seamSlot().seam;
+}
+
+// The children measured so far, shared by the listing's thread, its sizing threads and the
+// snapshots built on the consumer's thread.
+class ListingState {
+public:
+    explicit ListingState(int64_t total) : total_(total) {}
+
+    void add(std::vector<Entry> entries) {
+        std::lock_guard lock(mutex_);
+        entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()),
+                        std::make_move_iterator(entries.end()));
+    }
+
+    // A snapshot of everything measured, or nothing when the consumer already has this state.
+    std::optional<ScanProgress> snapshot() {
+        std::lock_guard lock(mutex_);
+        if (static_cast<int64_t>(entries_.size()) == delivered_) return std::nullopt;
+        sortLocked();
+        delivered_ = static_cast<int64_t>(entries_.size());
+        return ScanProgress{entries_, delivered_, total_, false};
+    }
+
+    std::vector<Entry> sorted() {
+        std::lock_guard lock(mutex_);
+        sortLocked();
+        return entries_;
+    }
+
+private:
+    // entries_ holds a sorted prefix followed by newer arrivals in completion order. Sorting the
+    // arrivals stably and merging them behind equal elements of the prefix gives exactly the stable
+    // sort of the whole completion-ordered list, at the cost of one merge per snapshot.
+    void sortLocked() {
+        const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
+        std::stable_sort(middle, entries_.end(), byLargerSize);
+        std::inplace_merge(entries_.begin(), middle, entries_.end(), byLargerSize);
+        sortedCount_ = entries_.size();
+    }
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    std::size_t sortedCount_ = 0;
+    int64_t delivered_ = -1;
+    const int64_t total_;
+};
+
+// Measures the children of a listing and hands the finished entries over in completion order:
+// first, in one batch and in listing order, those known at once (files, folders whose size is in
+// SizeCache), then each folder as its sizing ends.
+void measureChildren(std::vector<Entry>& children, const std::vector<bool>& needsSizing,
+                     const std::function<void(std::vector<Entry>)>& deliverKnown,
+                     const std::function<void(Entry)>& deliver) {
+    std::vector<Entry> known;
+    std::vector<FilePath> folders;
+    std::vector<std::size_t> slots;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (needsSizing[i]) {
+            folders.push_back(children[i].url);
+            slots.push_back(i);
+        } else {
+            known.push_back(children[i]);
+        }
+    }
+    if (!known.empty()) deliverKnown(std::move(known));
+    if (folders.empty()) return;
+    sizeDirectories(folders, [&](std::size_t index, int64_t size) {
+        Entry& child = children[slots[index]];
+        child.sizeBytes = size;
+        deliver(child);
+    });
+}
+
+// Reads the folder's children with one stat each; `needsSizing` marks real folders whose size is
+// not in SizeCache yet (their sizeBytes is left at 0).
+std::optional<std::vector<Entry>> readChildren(const FilePath& folder, std::vector<bool>& needsSizing) {
+    auto items = Walker::list(folder, true);
+    if (!items) return std::nullopt;
+    std::vector<Entry> children;
+    children.reserve(items->size());
+    needsSizing.assign(items->size(), false);
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        auto& item = (*items)[i];
+        const NodeInfo node = nodeInfoOf(item.info);
+        Entry entry;
+        entry.url = folder.appending(item.name);
+        entry.name = std::move(item.name);
+        entry.isDirectory = isRealDirectory(node);
+        entry.modifiedAt = node.modifiedAt;
+        if (entry.isDirectory) {
+            if (auto known = sizeCache().get(entry.url)) {
+                entry.sizeBytes = *known;
+            } else {
+                needsSizing[i] = true;
+            }
+        } else {
+            entry.sizeBytes = node.size;
+        }
+        children.push_back(std::move(entry));
+    }
+    return children;
+}
+
+void runListing(const FilePath& folder, bool useCache, const StreamProducer<ScanProgress>& producer,
+                std::stop_token stop) {
+    const SizeCache::Generation generation = sizeCache().generation();
+    if (useCache) {
+        if (auto cached = listingCache().get(folder)) {
+            const auto count = static_cast<int64_t>(cached->size());
+            producer.yield(ScanProgress{std::move(*cached), count, count, false});
+            producer.finish();
+            return;
+        }
+    }
+    std::vector<bool> needsSizing;
+    auto children = readChildren(folder, needsSizing);
+    if (!children || children->empty()) {
+        producer.yield(ScanProgress{});  // not cached: the next visit reads the folder again
+        producer.finish();
+        return;
+    }
+
+    auto state = std::make_shared<ListingState>(static_cast<int64_t>(children->size()));
+    std::atomic<bool> cancelled{false};
+    auto publishAll = [&](std::vector<Entry> entries) {
+        // Looked at each time a child's size arrives; after a cancellation nothing more is sent.
+        if (cancelled.load(std::memory_order_relaxed) || stop.stop_requested()) {
+            cancelled.store(true, std::memory_order_relaxed);
+            return;
+        }
+        state->add(std::move(entries));
+        producer.yieldLazily([state] { return state->snapshot(); });
+    };
+    auto publish = [&](Entry entry) {
+        std::vector<Entry> one;
+        one.push_back(std::move(entry));
+        publishAll(std::move(one));
+    };
+
+    if (auto seam = currentSeam()) {
+        std::mutex heldMutex;
+        std::vector<Entry> held;
+        auto hold = [&](Entry entry) {
+            std::lock_guard lock(heldMutex);
+            held.push_back(std::move(entry));
+        };
+        measureChildren(
+            *children, needsSizing,
+            [&](std::vector<Entry> known) {
+                for (auto& entry : known) hold(std::move(entry));
+            },
+            hold);
+        if (seam->order) seam->order(held);
+        for (auto& entry : held) {
+            if (seam->beforeEach) seam->beforeEach(entry);
+            publish(std::move(entry));
+        }
+    } else {
+        measureChildren(*children, needsSizing, publishAll, publish);
+    }
+
+    if (!cancelled.load() && !stop.stop_requested() && sizeCache().generation() == generation) {
+        listingCache().set(state->sorted(), folder);
+    }
+    producer.finish();
+}
+
+}  // namespace
+
+NodeInfo info(const FilePath& item) { return nodeInfoOf(Walker::readInfo(item)); }
+
+std::optional<Entry::Date> modificationDate(const FilePath& item) { return Walker::readInfo(item).modifiedAt; }
+
+int64_t directorySize(const FilePath& of) { return directorySize(of, info(of)); }
+
+int64_t directorySize(const FilePath& of, const NodeInfo& node) {
+    if (!isRealDirectory(node)) return node.size;
+    int64_t size = 0;
+    sizeDirectories({of}, [&](std::size_t, int64_t measured) { size = measured; });
+    return size;
+}
+
+void sizeDirectories(const std::vector<FilePath>& folders,
+                     const std::function<void(std::size_t index, int64_t size)>& onSized) {
+    SizeCache& cache = sizeCache();
+    const SizeCache::Generation generation = cache.generation();
+    std::vector<FilePath> roots;
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (auto known = cache.get(folders[i])) {
+            onSized(i, *known);
+        } else {
+            roots.push_back(folders[i].standardized());
+            indices.push_back(i);
+        }
+    }
+    if (roots.empty()) return;
+    const std::function<void(std::size_t, int64_t)> onRoot = [&](std::size_t root, int64_t size) {
+        onSized(indices[root], size);
+    };
+    SizingVisitor visitor(cache, generation, onRoot);
+    Walker::walk(roots, visitor, sizingOptions());
+}
+
+Entry makeEntry(const FilePath& url, const NodeInfo& node) {
+    Entry entry;
+    entry.url = url;
+    entry.name = url.lastComponent();
+    entry.isDirectory = isRealDirectory(node);
+    entry.sizeBytes = entry.isDirectory ? directorySize(url, node) : node.size;
+    entry.modifiedAt = node.modifiedAt;
+    return entry;
+}
+
+Stream<ScanProgress> directEntriesStream(const FilePath& of, bool useCache) {
+    auto [stream, producer] = makeStream<ScanProgress>(StreamBuffering::NewestOnly);
+    auto stop = std::make_shared<std::stop_source>();
+    producer.onTermination([stop] { stop->request_stop(); });
+    startDetachedThread(ThreadPriority::UserInitiated,
+                        [folder = of.standardized(), useCache, producer = producer, token = stop->get_token()] {
+                            runListing(folder, useCache, producer, token);
+                        });
+    return stream;
+}
+
+std::vector<Entry> directEntries(const FilePath& of, bool useCache) {
+    const FilePath folder = of.standardized();
+    if (useCache) {
+        if (auto cached = listingCache().get(folder)) return std::move(*cached);
+    }
+    std::vector<Entry> result;
+    std::thread worker([&] {
+        setCurrentThreadPriority(ThreadPriority::UserInitiated);
+        const SizeCache::Generation generation = sizeCache().generation();
+        std::vector<bool> needsSizing;
+        if (auto children = readChildren(folder, needsSizing)) {
+            measureChildren(*children, needsSizing, [](std::vector<Entry>) {}, [](Entry) {});
+            result = std::move(*children);
+        }
+        std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order
+        if (sizeCache().generation() == generation) listingCache().set(result, folder);
+    });
+    worker.join();
+    return result;
+}
+
+void invalidateCache(const FilePath& folder) {
+    listingCache().remove(folder);
+    sizeCache().removeAll();
+}
+
+void clearCache() {
+    listingCache().removeAll();
+    sizeCache().removeAll();
+}
+
+ScanCache& listingCache() {
+    static auto& cache = *new ScanCache(48);
+    return cache;
+}
+
+SizeCache& sizeCache() {
+    static auto& cache = *new SizeCache;
+    return cache;
+}
+
+namespace testing {
+
+void setCompletionSeam(std::shared_ptr<const CompletionSeam> seam) {
+    std::lock_guard lock(seamSlot().mutex);
+    seamSlot().seam = std::move(seam);
+}
+
+}  // namespace testing
+
+}  // namespace quillmere::FileScanner

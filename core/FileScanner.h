@@ -1,0 +1,138 @@
+#pragma once
+
+// FileScanner: the folder listing with recursive sizes, and the rules every scan of the core shares
+// (how one item is read, how a folder's recursive size is measured and cached, the order-keeping
+// parallel map, the progress record). A namespace without instances; it owns the process's only
+// ScanCache and SizeCache.
+//
+// Scans built on it live in their own source files of the same namespace (FileScanner*.cpp) and
+// declare their operations in their own headers; everything they need is declared here.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/Entry.h"
+#include "core/FilePath.h"
+#include "core/ParallelFor.h"
+#include "core/ScanCache.h"
+#include "core/SizeCache.h"
+#include "core/Stream.h"
+
+namespace quillmere::FileScanner {
+
+// One snapshot of a scan. The folder listing sends the children measured so far, largest first,
+// with `completed` of `total` children done and `isDiscovering` false; the other scans give the
+// fields their own meaning.
+struct ScanProgress {
+    std::vector<Entry> entries;
+    int64_t completed = 0;
+    int64_t total = 0;
+    bool isDiscovering = false;
+
+    // completed / total, 0 when total is below 1 (not clamped).
+    double fraction() const { return total < 1 ? 0.0 : static_cast<double>(completed) / static_cast<double>(total); }
+
+    friend bool operator==(const ScanProgress&, const ScanProgress&) = default;
+};
+
+// ---- Reading one item -------------------------------------------------------------------------
+
+// What one read of an item gives (links not followed). An item that cannot be read is a file of
+// size 0: not a directory, not a link, no date.
+struct NodeInfo {
+    bool isDirectory = false;  // a directory itself; a link to one is a link
+    bool isSymlink = false;
+    int64_t size = 0;          // on-disk size: st_blocks × 512
+    std::optional<Entry::Date> modifiedAt;
+};
+
+NodeInfo info(const FilePath& item);
+std::optional<Entry::Date> modificationDate(const FilePath& item);
+
+// ---- Recursive sizes --------------------------------------------------------------------------
+
+// The on-disk size of everything below a folder: the sum of st_blocks × 512 of every item that is
+// not a directory, each hard link counted, links never followed (a link counts its own blocks),
+// the folder's own blocks left out; an unreadable folder is empty. Answered from SizeCache when it
+// holds the folder; otherwise measured on all cores, and every folder measured on the way, at any
+// depth, gets its line in SizeCache. A file or a link gives its own size.
+int64_t directorySize(const FilePath& of);
+int64_t directorySize(const FilePath& of, const NodeInfo& info);
+
+// Measures several folders at once on one set of threads (sizing them one by one with
+// directorySize would start a set of threads per folder). onSized(index, size) is called once per
+// folder as soon as its size is known, in completion order, from any of the sizing threads and
+// possibly concurrently; folders already in SizeCache are answered first, from the calling thread.
+// Returns when every folder is measured. Every entry of `folders` is taken to be a real directory.
+void sizeDirectories(const std::vector<FilePath>& folders,
+                     const std::function<void(std::size_t index, int64_t size)>& onSized);
+
+// ---- The folder listing -----------------------------------------------------------------------
+
+// Lists the folder's direct children (hidden ones included) and measures each, streaming
+// snapshots of the children measured so far, largest first (equal sizes in completion order).
+// The stream keeps only the newest snapshot and builds it when the consumer takes it, so a slow
+// consumer never makes snapshots pile up; a consumer that keeps up sees one snapshot per child.
+// The last snapshot holds every child with completed == total; the listing is then stored in
+// ScanCache. Special cases: a cached folder (with useCache) gives its cached listing in one
+// snapshot; an empty or unreadable folder gives one empty snapshot and is not cached. Once the
+// consumer cancels, no snapshot follows and nothing is stored, but the sizing already started runs
+// to its end in the background and its folder sizes still land in SizeCache. A listing during
+// which the caches were invalidated is not stored either (its sizes may predate the change).
+Stream<ScanProgress> directEntriesStream(const FilePath& of, bool useCache);
+
+// The same listing in one go: the children sorted largest first (equal sizes in listing order),
+// stored in ScanCache (also when empty). Blocks until done; with useCache a cached listing answers.
+std::vector<Entry> directEntries(const FilePath& of, bool useCache);
+
+// Drops the folder's cached listing (its parent's and sub-folders' stay) and every cached size.
+void invalidateCache(const FilePath& folder);
+// Empties both caches.
+void clearCache();
+
+// The process's only caches (created on first use, never destroyed).
+ScanCache& listingCache();
+SizeCache& sizeCache();
+
+// ---- Shared by the scans ----------------------------------------------------------------------
+
+// The entry of one child as the listing shows it: the recursive size for a real folder (through
+// SizeCache), the item's own size otherwise.
+Entry makeEntry(const FilePath& url, const NodeInfo& info);
+
+// Applies `transform` to every item on all cores and returns the results in input order, whatever
+// order the work finished in. Blocks until every item is done; cannot be cancelled.
+template <class Item, class Transform>
+auto parallelMap(const std::vector<Item>& items, Transform&& transform)
+    -> std::vector<std::decay_t<std::invoke_result_t<Transform&, const Item&>>> {
+    using Result = std::decay_t<std::invoke_result_t<Transform&, const Item&>>;
+    std::vector<std::optional<Result>> slots(items.size());
+    parallelFor(items.size(), [&](std::size_t i) { slots[i].emplace(transform(items[i])); });
+    std::vector<Result> results;
+    results.reserve(items.size());
+    for (auto& slot : slots) results.push_back(std::move(*slot));
+    return results;
+}
+
+// ---- Test seam --------------------------------------------------------------------------------
+
+namespace testing {
+
+// While installed, a listing holds its children's results until all are measured, lets `order`
+// rearrange them (the completion order the test wants), and calls `beforeEach` before publishing
+// each one. Lets tests drive the snapshot sequence; nothing else installs it.
+struct CompletionSeam {
+    std::function<void(std::vector<Entry>&)> order;
+    std::function<void(const Entry&)> beforeEach;
+};
+void setCompletionSeam(std::shared_ptr<const CompletionSeam> seam);
+
+}  // namespace testing
+
+}  // namespace quillmere::FileScanner
