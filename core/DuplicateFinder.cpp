@@ -1,28 +1,26 @@
 #include "core/DuplicateFinder.h"
 
 #include <fcntl.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "core/DirectoryWalker.h"
-#include "core/FileDescriptor.h"
+#include "core/FileDigest.h"
 #include "core/Locked.h"
 #include "core/ParallelFor.h"
 #include "core/PerThread.h"
@@ -35,73 +33,14 @@ namespace {
 
 namespace Walker = DirectoryWalker;
 using Phase = DuplicateProgress::Phase;
+using FileDigest::Digest;
 
 constexpr int64_t headBytes = 65536;
 constexpr int64_t tailBytes = 65536;
-constexpr int64_t chunkBytes = 1048576;
-// Never blocks on a FIFO or a device that slipped in where a regular file was; never follows a link.
-constexpr int candidateOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 const std::vector<std::string>& prunedDirectoryNames() {
     static const auto& names = *new std::vector<std::string>{".git", ".hg", ".svn"};
     return names;
-}
-
-// ---- Digests ------------------------------------------------------------------------------------
-
-const EVP_MD* sha256() {
-    static const EVP_MD* const md = [] {
-        // No exit handler: scans still hashing on their threads when the process ends must not
-        // find OpenSSL torn down under them.
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);  // kept for good
-        return fetched ? fetched : EVP_sha256();
-    }();
-    return md;
-}
-
-// One hashing context and one read buffer per thread, reused for every file it digests.
-struct Hasher {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    std::unique_ptr<unsigned char[]> buffer;
-
-    Hasher() = default;
-    ~Hasher() { EVP_MD_CTX_free(context); }
-    Hasher(const Hasher&) = delete;
-    Hasher& operator=(const Hasher&) = delete;
-
-    unsigned char* chunk() {
-        if (!buffer) buffer.reset(new unsigned char[chunkBytes]);
-        return buffer.get();
-    }
-};
-
-Hasher& threadHasher() {
-    thread_local Hasher hasher;
-    return hasher;
-}
-
-std::string hexText(const unsigned char* digest, unsigned length) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text(2 * length, '0');
-    for (unsigned i = 0; i < length; ++i) {
-        text[2 * i] = digits[digest[i] >> 4];
-        text[2 * i + 1] = digits[digest[i] & 0xf];
-    }
-    return text;
-}
-
-// Reads exactly `length` bytes at `offset`; false on an error or an early end of the file.
-bool readExactly(int fd, unsigned char* into, int64_t length, int64_t offset) {
-    while (length > 0) {
-        const ssize_t n = ::pread(fd, into, static_cast<std::size_t>(length), offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        into += n;
-        length -= n;
-        offset += n;
-    }
-    return true;
 }
 
 // A file recorded by the walk: its path and what the walk read of it.
@@ -110,93 +49,23 @@ struct Candidate {
     int64_t size = 0;
     dev_t device = 0;
     ino_t inode = 0;
+
+    FileDigest::Identity identity() const { return FileDigest::Identity{device, inode, size}; }
 };
 
-// Opens a candidate for its digest, or nothing when it cannot be opened or is no longer the
-// regular file of that size that the walk saw (replaced, grown, shrunk).
-std::optional<FileDescriptor> openCandidate(const Candidate& candidate) {
-    FileDescriptor fd(::open(candidate.path.c_str(), candidateOpenFlags));
-    if (!fd.valid()) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != candidate.device ||
-        st.st_ino != candidate.inode || static_cast<int64_t>(st.st_size) != candidate.size) {
-        return std::nullopt;
-    }
-    return fd;
-}
-
-std::optional<std::string> digestOfRange(const Candidate& candidate, int64_t offset, int64_t length) {
-    auto fd = openCandidate(candidate);
-    if (!fd) return std::nullopt;
-    Hasher& hasher = threadHasher();
-    unsigned char* data = hasher.chunk();
-    if (length < 1 || !readExactly(fd->get(), data, length, offset)) return std::nullopt;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned digestLength = 0;
-    if (EVP_DigestInit_ex2(hasher.context, sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(hasher.context, data, static_cast<std::size_t>(length)) != 1 ||
-        EVP_DigestFinal_ex(hasher.context, digest, &digestLength) != 1) {
-        return std::nullopt;
-    }
-    return hexText(digest, digestLength);
-}
-
 // The first 65536 bytes (the whole file when it is shorter).
-std::optional<std::string> headHash(const Candidate& candidate) {
-    return digestOfRange(candidate, 0, std::min(candidate.size, headBytes));
+std::optional<Digest> headHash(const Candidate& candidate) {
+    return FileDigest::ofRange(candidate.path, candidate.identity(), 0, std::min(candidate.size, headBytes));
 }
 
 // The last 65536 bytes (the whole file when it is shorter).
-std::optional<std::string> tailHash(const Candidate& candidate) {
+std::optional<Digest> tailHash(const Candidate& candidate) {
     const int64_t length = std::min(candidate.size, tailBytes);
-    return digestOfRange(candidate, candidate.size - length, length);
+    return FileDigest::ofRange(candidate.path, candidate.identity(), candidate.size - length, length);
 }
 
-// The whole file, read in chunks of 1 MiB; absent when any read fails or the file turns out to be
-// longer or shorter than the walk saw.
-std::optional<std::string> fullHash(const Candidate& candidate) {
-    auto fd = openCandidate(candidate);
-    if (!fd) return std::nullopt;
-    ::posix_fadvise(fd->get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    Hasher& hasher = threadHasher();
-    unsigned char* data = hasher.chunk();
-    if (EVP_DigestInit_ex2(hasher.context, sha256(), nullptr) != 1) return std::nullopt;
-    for (int64_t offset = 0; offset < candidate.size;) {
-        const int64_t length = std::min(chunkBytes, candidate.size - offset);
-        if (!readExactly(fd->get(), data, length, offset)) return std::nullopt;
-        if (EVP_DigestUpdate(hasher.context, data, static_cast<std::size_t>(length)) != 1) return std::nullopt;
-        offset += length;
-    }
-    // The file must end where the walk said it does.
-    for (;;) {
-        const ssize_t n = ::pread(fd->get(), data, 1, candidate.size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != 0) return std::nullopt;
-        break;
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned digestLength = 0;
-    if (EVP_DigestFinal_ex(hasher.context, digest, &digestLength) != 1) return std::nullopt;
-    return hexText(digest, digestLength);
-}
-
-// Digests the listed candidates on all cores; result i belongs to candidates[which[i]]. Larger
-// files are started first so that a big one picked up last cannot leave the other cores idle.
-std::vector<std::optional<std::string>> digestAll(const std::vector<Candidate>& candidates,
-                                                  const std::vector<std::size_t>& which,
-                                                  std::optional<std::string> (*digest)(const Candidate&)) {
-    std::vector<std::optional<std::string>> results(which.size());
-    if (which.empty()) return results;
-    std::vector<std::size_t> order(which.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return candidates[which[a]].size > candidates[which[b]].size;
-    });
-    parallelFor(order.size(), [&](std::size_t i) {
-        const std::size_t slot = order[i];
-        results[slot] = digest(candidates[which[slot]]);
-    });
-    return results;
+std::optional<Digest> fullHash(const Candidate& candidate) {
+    return FileDigest::ofFile(candidate.path, candidate.identity());
 }
 
 std::string decimal(int64_t value) {
@@ -204,21 +73,6 @@ std::string decimal(int64_t value) {
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
 }
-
-// Lists filed under text keys, keys kept in the order they were first filed.
-class KeyedLists {
-public:
-    void file(std::string key, std::size_t item) {
-        auto [it, added] = index_.try_emplace(std::move(key), lists_.size());
-        if (added) lists_.push_back({it->first, {}});
-        lists_[it->second].second.push_back(item);
-    }
-    const std::vector<std::pair<std::string, std::vector<std::size_t>>>& lists() const { return lists_; }
-
-private:
-    std::unordered_map<std::string, std::size_t> index_;
-    std::vector<std::pair<std::string, std::vector<std::size_t>>> lists_;
-};
 
 DuplicateGroup makeGroup(std::string id, const std::vector<Candidate>& candidates,
                          const std::vector<std::size_t>& items) {
@@ -296,6 +150,9 @@ public:
 
     std::vector<Candidate> takeRecords() {
         std::vector<Candidate> all;
+        std::size_t total = 0;
+        records_.forEach([&](const std::vector<Candidate>& mine) { total += mine.size(); });
+        all.reserve(total);
         records_.forEach([&](std::vector<Candidate>& mine) {
             all.insert(all.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
             mine.clear();
@@ -340,33 +197,314 @@ private:
 };
 
 // One candidate per file (st_dev, st_ino), under its first path in byte order, and only sizes that
-// at least two files share; sorted by size, then path.
+// at least two files share; sorted by size, then by file. (The paths of one file have one size, as
+// it was read once per path; should it have changed in between, the digests' own checks drop the
+// path whose size no longer holds.)
 std::vector<Candidate> sharedSizes(std::vector<Candidate> records) {
     std::sort(records.begin(), records.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.size != b.size) return a.size < b.size;
         if (a.device != b.device) return a.device < b.device;
         if (a.inode != b.inode) return a.inode < b.inode;
         return a.path < b.path;
     });
+    // In place, without new memory: the paths of one file sit side by side; then sizes met once go.
     records.erase(std::unique(records.begin(), records.end(),
                               [](const Candidate& a, const Candidate& b) {
                                   return a.device == b.device && a.inode == b.inode;
                               }),
                   records.end());
-    std::sort(records.begin(), records.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.size != b.size) return a.size < b.size;
-        return a.path < b.path;
-    });
-    std::vector<Candidate> shared;
+    std::size_t kept = 0;
     for (std::size_t start = 0; start < records.size();) {
         std::size_t end = start + 1;
         while (end < records.size() && records[end].size == records[start].size) ++end;
         if (end - start >= 2) {
-            for (std::size_t i = start; i < end; ++i) shared.push_back(std::move(records[i]));
+            for (std::size_t i = start; i < end; ++i, ++kept) {
+                if (kept != i) records[kept] = std::move(records[i]);
+            }
         }
         start = end;
     }
-    return shared;
+    records.resize(kept);
+    return records;
 }
+
+// ---- The comparison -----------------------------------------------------------------------------
+
+struct DigestHash {
+    std::size_t operator()(const Digest& digest) const noexcept {
+        std::size_t value = 0;
+        std::memcpy(&value, digest.data(), sizeof value);  // digests are evenly spread already
+        return value;
+    }
+};
+
+// Items filed under keys, keys kept in the order they were first filed.
+template <class Key, class Hash>
+class KeyedLists {
+public:
+    void file(const Key& key, std::size_t item) {
+        auto [it, added] = index_.try_emplace(key, lists_.size());
+        if (added) lists_.push_back({key, {}});
+        lists_[it->second].second.push_back(item);
+    }
+    const std::vector<std::pair<Key, std::vector<std::size_t>>>& lists() const { return lists_; }
+
+private:
+    std::unordered_map<Key, std::size_t, Hash> index_;
+    std::vector<std::pair<Key, std::vector<std::size_t>>> lists_;
+};
+
+enum class Stage : std::uint8_t { head, tail, full };
+
+// Compares the candidates (sorted by size) by their digests on all cores. The three stages run per
+// size rather than as three barriers across the search: the head digests are taken largest size
+// first, and as soon as every head of one size is known, that size's tail digests (then its
+// whole-file digests) are queued ahead of the heads still waiting. The whole-file digests of the
+// largest files, which take longest, thus start right after their own head and tail digests
+// instead of after every head and tail of the search, while the small files keep the other cores
+// busy.
+//
+// Cancellation is looked at before each size's tail stage and whole-file stage and once at the
+// end; digests already queued run to their end.
+class Comparison {
+public:
+    Comparison(const std::vector<Candidate>& candidates, const std::function<bool()>& isCancelled)
+        : candidates_(candidates), isCancelled_(isCancelled), heads_(candidates.size()) {
+        for (std::size_t start = 0; start < candidates.size();) {
+            std::size_t end = start + 1;
+            while (end < candidates.size() && candidates[end].size == candidates[start].size) ++end;
+            classes_.push_back(std::make_unique<SizeClass>(start, end - start));
+            start = end;
+        }
+        for (std::size_t c = classes_.size(); c-- > 0;) {
+            for (std::size_t i = 0; i < classes_[c]->count; ++i) headOrder_.push_back({c, classes_[c]->first + i});
+        }
+        outstanding_.store(headOrder_.size());
+    }
+
+    // The groups in their stages' order (head, then head-and-tail, then whole-file groups; within
+    // a stage by size, then in the order of first filing); `cancelled` tells whether a
+    // cancellation was noticed.
+    std::vector<DuplicateGroup> run(bool& cancelled) {
+        if (!headOrder_.empty()) {
+            const unsigned threads = activeProcessorCount();
+            parallelFor(threads, [this](std::size_t) { work(); }, threads);
+        }
+        cancelled = cancelledNow();
+        std::sort(formed_.begin(), formed_.end(), [](const Formed& a, const Formed& b) {
+            return std::tie(a.stage, a.sizeClass, a.order) < std::tie(b.stage, b.sizeClass, b.order);
+        });
+        std::vector<DuplicateGroup> groups;
+        groups.reserve(formed_.size());
+        for (Formed& formed : formed_) groups.push_back(std::move(formed.group));
+        return groups;
+    }
+
+private:
+    // The candidates of one size and what its later stages work on.
+    struct SizeClass {
+        SizeClass(std::size_t start, std::size_t size) : first(start), count(size), pending(size) {}
+        std::size_t first;
+        std::size_t count;
+        std::atomic<std::size_t> pending;  // digests of the current stage not finished yet
+        std::vector<std::size_t> tailMembers;      // candidates
+        std::vector<std::size_t> tailHeadList;     // for each, its list in the head map
+        std::vector<std::optional<Digest>> tails;  // for each, its tail digest
+        std::vector<std::size_t> fullMembers;
+        std::vector<std::optional<Digest>> fulls;
+        std::vector<Digest> headOfList;  // the head digest of each list of the head map
+    };
+
+    // One digest to take: `slot` is the candidate for a head, the member's index for later stages.
+    struct Task {
+        std::size_t sizeClass;
+        std::size_t slot;
+        Stage stage;
+    };
+
+    // For a max-heap holding the largest file on top.
+    struct SmallerFirst {
+        const Comparison* comparison;
+        bool operator()(const Task& a, const Task& b) const {
+            return comparison->sizeOf(a) < comparison->sizeOf(b);
+        }
+    };
+
+    struct Formed {
+        Stage stage;
+        std::size_t sizeClass;
+        std::size_t order;
+        DuplicateGroup group;
+    };
+
+    int64_t sizeOf(const Task& task) const { return candidates_[classes_[task.sizeClass]->first].size; }
+
+    void work() {
+        Task task{};
+        while (take(task)) {
+            SizeClass& sizeClass = *classes_[task.sizeClass];
+            switch (task.stage) {
+                case Stage::head: heads_[task.slot] = headHash(candidates_[task.slot]); break;
+                case Stage::tail:
+                    sizeClass.tails[task.slot] = tailHash(candidates_[sizeClass.tailMembers[task.slot]]);
+                    break;
+                case Stage::full:
+                    sizeClass.fulls[task.slot] = fullHash(candidates_[sizeClass.fullMembers[task.slot]]);
+                    break;
+            }
+            if (sizeClass.pending.fetch_sub(1, std::memory_order_acq_rel) == 1) advance(task.sizeClass, task.stage);
+            if (outstanding_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                std::lock_guard lock(mutex_);
+                ready_.notify_all();
+            }
+        }
+    }
+
+    // Later stages first (largest file first among them), then the next head; false once every
+    // digest is done.
+    bool take(Task& task) {
+        if (followUpCount_.load(std::memory_order_acquire) > 0) {
+            std::lock_guard lock(mutex_);
+            if (!followUps_.empty()) {
+                task = popFollowUpLocked();
+                return true;
+            }
+        }
+        const std::size_t head = nextHead_.fetch_add(1, std::memory_order_relaxed);
+        if (head < headOrder_.size()) {
+            task = Task{headOrder_[head].first, headOrder_[head].second, Stage::head};
+            return true;
+        }
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (!followUps_.empty()) {
+                task = popFollowUpLocked();
+                return true;
+            }
+            if (outstanding_.load(std::memory_order_acquire) == 0) return false;
+            ready_.wait(lock);
+        }
+    }
+
+    Task popFollowUpLocked() {
+        std::pop_heap(followUps_.begin(), followUps_.end(), SmallerFirst{this});
+        const Task task = followUps_.back();
+        followUps_.pop_back();
+        followUpCount_.fetch_sub(1, std::memory_order_release);
+        return task;
+    }
+
+    void queue(std::size_t sizeClass, std::size_t members, Stage stage) {
+        classes_[sizeClass]->pending.store(members, std::memory_order_relaxed);
+        std::lock_guard lock(mutex_);
+        outstanding_.fetch_add(members, std::memory_order_acq_rel);
+        for (std::size_t slot = 0; slot < members; ++slot) {
+            followUps_.push_back(Task{sizeClass, slot, stage});
+            std::push_heap(followUps_.begin(), followUps_.end(), SmallerFirst{this});
+        }
+        followUpCount_.fetch_add(members, std::memory_order_release);
+        ready_.notify_all();
+    }
+
+    bool cancelledNow() {
+        std::lock_guard lock(cancelMutex_);
+        if (!cancelled_ && isCancelled_ && isCancelled_()) cancelled_ = true;
+        return cancelled_;
+    }
+
+    void form(Stage stage, std::size_t sizeClass, std::size_t order, std::string id,
+              const std::vector<std::size_t>& items) {
+        DuplicateGroup group = makeGroup(std::move(id), candidates_, items);
+        std::lock_guard lock(mutex_);
+        formed_.push_back(Formed{stage, sizeClass, order, std::move(group)});
+    }
+
+    // Every digest of one size's stage is known (the thread that took the last one runs this):
+    // forms the groups the stage settles and queues the next stage for the rest.
+    void advance(std::size_t index, Stage stage) {
+        SizeClass& sizeClass = *classes_[index];
+        const int64_t size = candidates_[sizeClass.first].size;
+        std::size_t order = 0;
+        if (stage == Stage::head) {
+            KeyedLists<Digest, DigestHash> headMap;
+            for (std::size_t i = sizeClass.first; i < sizeClass.first + sizeClass.count; ++i) {
+                if (heads_[i]) headMap.file(*heads_[i], i);
+            }
+            for (const auto& [head, items] : headMap.lists()) {
+                if (items.size() < 2) continue;
+                if (size <= headBytes) {
+                    form(Stage::head, index, order++, "head:" + decimal(size) + "|" + FileDigest::hex(head), items);
+                    continue;
+                }
+                for (std::size_t item : items) {
+                    sizeClass.tailMembers.push_back(item);
+                    sizeClass.tailHeadList.push_back(sizeClass.headOfList.size());
+                }
+                sizeClass.headOfList.push_back(head);
+            }
+            if (sizeClass.tailMembers.empty() || cancelledNow()) return;
+            sizeClass.tails.resize(sizeClass.tailMembers.size());
+            queue(index, sizeClass.tailMembers.size(), Stage::tail);
+        } else if (stage == Stage::tail) {
+            struct ListAndTail {
+                std::size_t list;
+                Digest tail;
+                bool operator==(const ListAndTail&) const = default;
+            };
+            struct ListAndTailHash {
+                std::size_t operator()(const ListAndTail& key) const noexcept {
+                    return DigestHash{}(key.tail) ^ (key.list * 0x9e3779b97f4a7c15ULL);
+                }
+            };
+            KeyedLists<ListAndTail, ListAndTailHash> tailMap;
+            for (std::size_t i = 0; i < sizeClass.tailMembers.size(); ++i) {
+                if (sizeClass.tails[i]) tailMap.file(ListAndTail{sizeClass.tailHeadList[i], *sizeClass.tails[i]}, i);
+            }
+            for (const auto& [key, slots] : tailMap.lists()) {
+                if (slots.size() < 2) continue;
+                std::vector<std::size_t> items;
+                for (std::size_t slot : slots) items.push_back(sizeClass.tailMembers[slot]);
+                if (size <= headBytes + tailBytes) {
+                    form(Stage::tail, index, order++,
+                         "headtail:" + decimal(size) + "|" + FileDigest::hex(sizeClass.headOfList[key.list]) + "|" +
+                             FileDigest::hex(key.tail),
+                         items);
+                } else {
+                    sizeClass.fullMembers.insert(sizeClass.fullMembers.end(), items.begin(), items.end());
+                }
+            }
+            if (sizeClass.fullMembers.empty() || cancelledNow()) return;
+            sizeClass.fulls.resize(sizeClass.fullMembers.size());
+            queue(index, sizeClass.fullMembers.size(), Stage::full);
+        } else {
+            KeyedLists<Digest, DigestHash> fullMap;
+            for (std::size_t i = 0; i < sizeClass.fullMembers.size(); ++i) {
+                if (sizeClass.fulls[i]) fullMap.file(*sizeClass.fulls[i], i);
+            }
+            for (const auto& [full, slots] : fullMap.lists()) {
+                if (slots.size() < 2) continue;
+                std::vector<std::size_t> items;
+                for (std::size_t slot : slots) items.push_back(sizeClass.fullMembers[slot]);
+                form(Stage::full, index, order++, FileDigest::hex(full), items);
+            }
+        }
+    }
+
+    const std::vector<Candidate>& candidates_;
+    const std::function<bool()>& isCancelled_;
+    std::vector<std::optional<Digest>> heads_;  // by candidate
+    std::vector<std::unique_ptr<SizeClass>> classes_;
+    std::vector<std::pair<std::size_t, std::size_t>> headOrder_;  // (size class, candidate)
+    std::atomic<std::size_t> nextHead_{0};
+    std::atomic<std::size_t> outstanding_{0};  // digests queued or running
+    std::atomic<std::size_t> followUpCount_{0};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<Task> followUps_;  // a heap, largest file on top
+    std::vector<Formed> formed_;
+    std::mutex cancelMutex_;
+    bool cancelled_ = false;
+};
 
 }  // namespace
 
@@ -389,63 +527,12 @@ Result computeGroups(const FilePath& under, int64_t minimumSize, int64_t maxTrac
     if (cancelled()) return {};
     if (onProgress) onProgress(walk.visited(), Phase::hashing);
 
-    // Second half: the comparison, stage by stage.
+    // Second half: the comparison of the files that share a size.
     const std::vector<Candidate> candidates = sharedSizes(walk.takeRecords());
     if (candidates.empty()) return Result{{}, truncated};
-    std::vector<DuplicateGroup> groups;
-
-    std::vector<std::size_t> all(candidates.size());
-    std::iota(all.begin(), all.end(), std::size_t{0});
-    const auto heads = digestAll(candidates, all, headHash);
-    if (cancelled()) return {};
-    KeyedLists headMap;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (heads[i]) headMap.file(decimal(candidates[i].size) + "|" + *heads[i], i);
-    }
-    std::vector<std::size_t> tailCandidates;
-    std::vector<const std::string*> tailHeadKeys;
-    for (const auto& [key, items] : headMap.lists()) {
-        if (items.size() < 2) continue;
-        if (candidates[items.front()].size <= headBytes) {
-            groups.push_back(makeGroup("head:" + key, candidates, items));
-            continue;
-        }
-        for (std::size_t item : items) {
-            tailCandidates.push_back(item);
-            tailHeadKeys.push_back(&key);
-        }
-    }
-
-    std::vector<std::size_t> fullCandidates;
-    if (!tailCandidates.empty()) {
-        if (cancelled()) return {};
-        const auto tails = digestAll(candidates, tailCandidates, tailHash);
-        KeyedLists tailMap;
-        for (std::size_t i = 0; i < tailCandidates.size(); ++i) {
-            if (tails[i]) tailMap.file(*tailHeadKeys[i] + "|" + *tails[i], tailCandidates[i]);
-        }
-        for (const auto& [key, items] : tailMap.lists()) {
-            if (items.size() < 2) continue;
-            if (candidates[items.front()].size <= headBytes + tailBytes) {
-                groups.push_back(makeGroup("headtail:" + key, candidates, items));
-            } else {
-                fullCandidates.insert(fullCandidates.end(), items.begin(), items.end());
-            }
-        }
-    }
-
-    if (!fullCandidates.empty()) {
-        if (cancelled()) return {};
-        const auto fulls = digestAll(candidates, fullCandidates, fullHash);
-        KeyedLists fullMap;
-        for (std::size_t i = 0; i < fullCandidates.size(); ++i) {
-            if (fulls[i]) fullMap.file(*fulls[i], fullCandidates[i]);
-        }
-        for (const auto& [key, items] : fullMap.lists()) {
-            if (items.size() >= 2) groups.push_back(makeGroup(key, candidates, items));
-        }
-    }
-
+    bool cancelledDuringComparison = false;
+    std::vector<DuplicateGroup> groups = Comparison(candidates, isCancelled).run(cancelledDuringComparison);
+    if (cancelledDuringComparison) return {};
     std::stable_sort(groups.begin(), groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
         return a.wastedBytes() > b.wastedBytes();
     });

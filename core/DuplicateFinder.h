@@ -4,9 +4,11 @@
 //
 // One walk (on all cores) records every regular file whose logical size (st_size) is at least the
 // minimum, by size; a size that no other recorded file shares is never read. The files of each
-// shared size are then compared by SHA-256 in up to three stages of growing cost, each stage
-// spread over all cores: the first 65536 bytes (final for files of at most 65536 bytes), then the
-// last 65536 bytes (final up to 131072 bytes), then the whole file.
+// shared size are then compared by SHA-256 in up to three stages of growing cost: the first 65536
+// bytes (final for files of at most 65536 bytes), then the last 65536 bytes (final up to 131072
+// bytes), then the whole file. The digests run on all cores, size by size: a size moves on to its
+// next stage as soon as its own digests are known, and the largest sizes go first, so the long
+// whole-file digests of big files overlap the many small digests of the rest.
 //
 // What the search will never offer as copies, since deleting "all but one" of them would free
 // nothing or destroy the only data:
@@ -20,8 +22,8 @@
 // device among the files never hangs the search. Folders named ".git", ".hg" and ".svn" are not
 // entered; links are never followed.
 //
-// Cancellation is looked at every 4096 files of the walk, after the walk, after the head stage and
-// before each later stage; a stage that has started runs over all its files.
+// Cancellation is looked at every 4096 files of the walk, after the walk, before each size's tail
+// and whole-file stages and once the digests are done; digests already queued run to their end.
 
 #include <cstdint>
 #include <functional>

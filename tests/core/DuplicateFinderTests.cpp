@@ -129,6 +129,51 @@ TEST(DuplicateFinder, GroupIdsFollowTheStageThatFormedThem) {
     }
 }
 
+TEST(DuplicateFinder, GroupsMatchAnOracleOnAMixedTree) {
+    // Sizes on both sides of every stage boundary, copies, near copies (one byte changed at the
+    // start, the middle or the end) and files alone: the groups must be exactly the sets of files
+    // with the same content, whatever order the digests of the different sizes finish in.
+    TempDir temp;
+    const std::size_t sizes[] = {1, 100, 65535, 65536, 65537, 131072, 131073, 400000, 2 * 1048576 + 1};
+    std::map<std::string, std::vector<std::string>> byContent;
+    unsigned seed = 1;
+    int file = 0;
+    for (std::size_t size : sizes) {
+        for (int set = 0; set < 4; ++set) {
+            std::string bytes = content(size, seed++);
+            const int copies = 1 + (set % 3);
+            for (int copy = 0; copy < copies; ++copy) {
+                const std::string name = "d" + std::to_string(file % 5) + "/f" + std::to_string(file);
+                ++file;
+                temp.writeFile("t/" + name, bytes);
+                byContent[bytes].push_back(name);
+            }
+            for (std::size_t at : {std::size_t{0}, size / 2, size - 1}) {
+                std::string near = bytes;
+                near[at] = static_cast<char>(near[at] ^ 0x20);
+                if (near == bytes || byContent.count(near)) continue;
+                const std::string name = "d" + std::to_string(file % 5) + "/f" + std::to_string(file);
+                ++file;
+                temp.writeFile("t/" + name, near);
+                byContent[near].push_back(name);
+            }
+        }
+    }
+    std::set<std::vector<std::string>> expected;
+    for (auto& [bytes, names] : byContent) {
+        if (names.size() < 2) continue;
+        std::sort(names.begin(), names.end());
+        expected.insert(names);
+    }
+    const auto found = search(temp / "t");
+    const auto groups = paths(found.result.groups, temp / "t");
+    EXPECT_EQ(std::set<std::vector<std::string>>(groups.begin(), groups.end()), expected);
+    EXPECT_EQ(groups.size(), expected.size());
+    for (std::size_t i = 1; i < found.result.groups.size(); ++i) {
+        EXPECT_GE(found.result.groups[i - 1].wastedBytes(), found.result.groups[i].wastedBytes());
+    }
+}
+
 TEST(DuplicateFinder, NearCopiesFormNoGroup) {
     struct Case {
         const char* what;
@@ -466,6 +511,30 @@ TEST(DuplicateFinder, CancellationDuringTheWalk) {
     stream.cancel();
     EXPECT_FALSE(stream.next());
     waitForDetachedThreads();
+}
+
+TEST(DuplicateFinder, CancellationBeforeALaterStage) {
+    TempDir temp;
+    const std::string big = content(300000, 8);
+    temp.writeFile("t/a", big);
+    temp.writeFile("t/b", big);
+    temp.writeFile("t/small1", "small");
+    temp.writeFile("t/small2", "small");
+    // Looked at after the walk, before the tail stage of the large size, before its whole-file
+    // stage and at the end: a cancellation noticed at any of them leaves no groups.
+    for (int cancelAt : {2, 3, 4}) {
+        SCOPED_TRACE(cancelAt);
+        int checks = 0;
+        const auto result = DuplicateFinder::computeGroups(
+            temp / "t", 1, 100, 100, [&] { return ++checks >= cancelAt; }, nullptr);
+        EXPECT_TRUE(result.groups.empty());
+        EXPECT_EQ(checks, cancelAt);
+    }
+    int checks = 0;
+    EXPECT_EQ(DuplicateFinder::computeGroups(temp / "t", 1, 100, 100, [&] { return ++checks > 4; }, nullptr)
+                  .groups.size(),
+              2u);
+    EXPECT_EQ(checks, 4);
 }
 
 TEST(DuplicateFinder, FindGivesTheGroupsAndForwardsCancellation) {
