@@ -13,8 +13,24 @@
 // are fine), never enters a folder that is already one of its own ancestors (same st_dev, st_ino:
 // bind-mount loops), and never enters a kernel pseudo file system (proc, sysfs, cgroup...; statfs
 // is asked only where st_dev changes). With more than one thread it spreads the folders of one tree
-// over per-walk worker threads with work stealing, so a single deep or bushy subtree still keeps
-// every core busy; with one thread it runs on the caller's thread alone.
+// over per-walk worker threads with work stealing, and hands the files of a large folder out in
+// batches, so a single deep or bushy subtree, or one huge folder, still keeps every core busy;
+// with one thread it runs on the caller's thread alone.
+//
+// Typical use (a scan counting files below a folder, skipping version-control folders):
+//
+//   struct Counter : DirectoryWalker::Visitor {
+//       std::atomic<int64_t> files{0};
+//       DirectoryWalker::Action visit(DirectoryWalker::Item& item) override {
+//           if (item.kind() == DirectoryWalker::Kind::Regular) files.fetch_add(1);
+//           return DirectoryWalker::Action::Continue;
+//       }
+//   } counter;
+//   DirectoryWalker::Options options;
+//   options.threads = 0;                         // every core
+//   options.prunedNames = {".git", ".hg", ".svn"};
+//   options.stop = stopToken;                    // the scan's cancellation
+//   DirectoryWalker::walk(folder, counter, options);
 
 #include <sys/types.h>
 
@@ -123,10 +139,12 @@ struct FolderDone {
 };
 
 // The scan's side of a walk. With more than one thread, visit and folderDone are called
-// concurrently from several worker threads. Guarantees: a directory is visited before anything
-// below it; folderDone of a folder comes after folderDone of each of its sub-folders and after
-// every visit below it; folderDone is only called for folders whose whole subtree was walked (never
-// after a Stop for the folders still open).
+// concurrently from several worker threads (the files of one large folder may be visited by
+// several threads at once), so a visitor that keeps state must guard it. Guarantees: every item
+// below the roots is visited exactly once; a directory is visited before anything below it; the
+// order among the items of one folder is not fixed; folderDone of a folder comes after folderDone
+// of each of its sub-folders and after every visit below it; folderDone is only called for folders
+// whose whole subtree was walked (never, after a Stop, for the folders still open).
 class Visitor {
 public:
     virtual ~Visitor() = default;

@@ -77,54 +77,9 @@ std::shared_ptr<const testing::CompletionSeam> currentSeam() {
     return seamSlot().seam;
 }
 
-// The children measured so far, shared by the listing's thread, its sizing threads and the
-// snapshots built on the consumer's thread.
-class ListingState {
-public:
-    explicit ListingState(int64_t total) : total_(total) {}
-
-    void add(std::vector<Entry> entries) {
-        std::lock_guard lock(mutex_);
-        entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()),
-                        std::make_move_iterator(entries.end()));
-    }
-
-    // A snapshot of everything measured, or nothing when the consumer already has this state.
-    std::optional<ScanProgress> snapshot() {
-        std::lock_guard lock(mutex_);
-        if (static_cast<int64_t>(entries_.size()) == delivered_) return std::nullopt;
-        sortLocked();
-        delivered_ = static_cast<int64_t>(entries_.size());
-        return ScanProgress{entries_, delivered_, total_, false};
-    }
-
-    std::vector<Entry> sorted() {
-        std::lock_guard lock(mutex_);
-        sortLocked();
-        return entries_;
-    }
-
-private:
-    // entries_ holds a sorted prefix followed by newer arrivals in completion order. Sorting the
-    // arrivals stably and merging them behind equal elements of the prefix gives exactly the stable
-    // sort of the whole completion-ordered list, at the cost of one merge per snapshot.
-    void sortLocked() {
-        const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-        std::stable_sort(middle, entries_.end(), byLargerSize);
-        std::inplace_merge(entries_.begin(), middle, entries_.end(), byLargerSize);
-        sortedCount_ = entries_.size();
-    }
-
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
-    std::size_t sortedCount_ = 0;
-    int64_t delivered_ = -1;
-    const int64_t total_;
-};
-
 // Measures the children of a listing and hands the finished entries over in completion order:
 // first, in one batch and in listing order, those known at once (files, folders whose size is in
-// SizeCache), then each folder as its sizing ends.
+// SizeCache; moved out of `children`), then each folder as its sizing ends.
 void measureChildren(std::vector<Entry>& children, const std::vector<bool>& needsSizing,
                      const std::function<void(std::vector<Entry>)>& deliverKnown,
                      const std::function<void(Entry)>& deliver) {
@@ -136,7 +91,7 @@ void measureChildren(std::vector<Entry>& children, const std::vector<bool>& need
             folders.push_back(children[i].url);
             slots.push_back(i);
         } else {
-            known.push_back(children[i]);
+            known.push_back(std::move(children[i]));
         }
     }
     if (!known.empty()) deliverKnown(std::move(known));
@@ -197,7 +152,7 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
         return;
     }
 
-    auto state = std::make_shared<ListingState>(static_cast<int64_t>(children->size()));
+    auto state = std::make_shared<SizedEntries>(static_cast<int64_t>(children->size()));
     std::atomic<bool> cancelled{false};
     auto publishAll = [&](std::vector<Entry> entries) {
         // Looked at each time a child's size arrives; after a cancellation nothing more is sent.
@@ -289,6 +244,35 @@ Entry makeEntry(const FilePath& url, const NodeInfo& node) {
     return entry;
 }
 
+void SizedEntries::add(std::vector<Entry> entries) {
+    std::lock_guard lock(mutex_);
+    entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+}
+
+std::optional<ScanProgress> SizedEntries::snapshot() {
+    std::lock_guard lock(mutex_);
+    if (static_cast<int64_t>(entries_.size()) == delivered_) return std::nullopt;
+    sortLocked();
+    delivered_ = static_cast<int64_t>(entries_.size());
+    return ScanProgress{entries_, delivered_, total_, false};
+}
+
+std::vector<Entry> SizedEntries::sorted() {
+    std::lock_guard lock(mutex_);
+    sortLocked();
+    return entries_;
+}
+
+// entries_ holds a sorted prefix followed by newer arrivals in completion order. Sorting the
+// arrivals stably and merging them behind equal elements of the prefix gives exactly the stable
+// sort of the whole completion-ordered list, at the cost of one merge per snapshot.
+void SizedEntries::sortLocked() {
+    const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
+    std::stable_sort(middle, entries_.end(), byLargerSize);
+    std::inplace_merge(entries_.begin(), middle, entries_.end(), byLargerSize);
+    sortedCount_ = entries_.size();
+}
+
 Stream<ScanProgress> directEntriesStream(const FilePath& of, bool useCache) {
     auto [stream, producer] = makeStream<ScanProgress>(StreamBuffering::NewestOnly);
     auto stop = std::make_shared<std::stop_source>();
@@ -311,7 +295,14 @@ std::vector<Entry> directEntries(const FilePath& of, bool useCache) {
         const SizeCache::Generation generation = sizeCache().generation();
         std::vector<bool> needsSizing;
         if (auto children = readChildren(folder, needsSizing)) {
-            measureChildren(*children, needsSizing, [](std::vector<Entry>) {}, [](Entry) {});
+            std::vector<FilePath> folders;
+            std::vector<std::size_t> slots;
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                if (!needsSizing[i]) continue;
+                folders.push_back((*children)[i].url);
+                slots.push_back(i);
+            }
+            sizeDirectories(folders, [&](std::size_t index, int64_t size) { (*children)[slots[index]].sizeBytes = size; });
             result = std::move(*children);
         }
         std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -105,6 +106,26 @@ SizeCache& sizeCache();
 // The entry of one child as the listing shows it: the recursive size for a real folder (through
 // SizeCache), the item's own size otherwise.
 Entry makeEntry(const FilePath& url, const NodeInfo& info);
+
+// Entries a sizing scan gathers in completion order, handed out as snapshots sorted largest first
+// (equal sizes in completion order): (entries so far, their count, total, isDiscovering false).
+// Safe from any thread. snapshot() is made for StreamProducer::yieldLazily: it gives nothing when
+// nothing arrived since the snapshot before, so a consumer never receives the same state twice.
+class SizedEntries {
+public:
+    explicit SizedEntries(int64_t total) : total_(total) {}
+    void add(std::vector<Entry> entries);
+    std::optional<ScanProgress> snapshot();
+    std::vector<Entry> sorted();  // everything gathered, in snapshot order
+
+private:
+    void sortLocked();
+    std::mutex mutex_;
+    std::vector<Entry> entries_;  // a sorted prefix, then arrivals in completion order
+    std::size_t sortedCount_ = 0;
+    int64_t delivered_ = -1;
+    const int64_t total_;
+};
 
 // Applies `transform` to every item on all cores and returns the results in input order, whatever
 // order the work finished in. Blocks until every item is done; cannot be cancelled.

@@ -242,12 +242,21 @@ TEST_F(FileScannerTest, EmptyAndUnreadableFoldersGiveOneEmptySnapshotAndAreNotCa
     }
     temp.writeFile("locked/secret", 30000, 's');
     ::chmod((temp / "locked").c_str(), 0);
+    // Names can be listed but not looked up: each child is an unreadable item.
+    temp.writeFile("opaque/file", 30000, 'o');
+    temp.writeFile("opaque/folder/inner", 30000, 'o');
+    ::chmod((temp / "opaque").c_str(), 0444);
     auto status = runUnprivileged([&] {
         const auto snapshots = drainAll(FileScanner::directEntriesStream(temp / "locked", true));
         if (snapshots.size() != 1 || !(snapshots[0] == ScanProgress{})) return 1;
         if (FileScanner::listingCache().get(temp / "locked")) return 2;
         if (FileScanner::directorySize(temp / "locked") != 0) return 3;
         if (FileScanner::sizeCache().get(temp / "locked") != 0) return 4;  // measured as empty
+        const auto opaque = FileScanner::directEntries(temp / "opaque", false);
+        if (opaque.size() != 2) return 5;
+        for (const auto& entry : opaque) {
+            if (entry.sizeBytes != 0 || entry.isDirectory || entry.modifiedAt) return 6;
+        }
         return 0;
     });
     if (!status) GTEST_SKIP() << "cannot drop privileges here";
