@@ -73,9 +73,10 @@ Stream<DuplicateProgress> stream(const FilePath& under, int64_t minimumSize);
 // the search noticed. A stop requested on `cancel` while it waits is passed on to the search.
 std::vector<DuplicateGroup> find(const FilePath& under, int64_t minimumSize, std::stop_token cancel = {});
 
-// The search itself, run from the calling thread (the walk and the digest stages add threads of
-// their own). `isCancelled` and `onProgress(count, phase)` are called at the progress points only,
-// never concurrently and in order of their counts, from one of the search's threads. A negative
+// The search itself, run from the calling thread (the walk and the digests add threads of their
+// own). `onProgress(count, phase)` is called at the progress points (scanning at every 4096th
+// file, in order of the counts; hashing once after the walk) and `isCancelled` at the cancellation
+// points above, both from any of the search's threads but never two calls at once. A negative
 // maxTrackedFiles records nothing. Returns no groups and not truncated when cancelled, and without
 // any progress call when `under` cannot be opened as a folder.
 Result computeGroups(const FilePath& under, int64_t minimumSize, int64_t maxTrackedFiles, int64_t maxVisited,
