@@ -168,7 +168,12 @@ struct Node {
     ~Node() {
         // Let go of a long chain of ancestors one by one rather than by nested destructors.
         std::shared_ptr<Node> up = std::move(parent);
-        while (up && up.use_count() == 1) up = std::move(up->parent);
+        while (up && up.use_count() == 1) {
+            // use_count() is a relaxed read: one copy released again (an acquire-release decrement)
+            // orders what the other owners did with the node before they let go before our move.
+            { std::shared_ptr<Node> acquire = up; }
+            up = std::move(up->parent);
+        }
     }
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// FileDigest: SHA-256 digests of a file's content (or of a range of it) for the duplicate search,
+// through OpenSSL EVP with one context and one read buffer per thread, reading with pread.
+//
+// A digest is only taken of the file a scan saw: the path is opened without following a link and
+// without blocking (O_NOFOLLOW|O_NONBLOCK, so a FIFO or device put in its place never hangs the
+// caller), and it must still be a regular file with the device, inode and size the scan read.
+// Otherwise, or when any read fails or comes up short, there is no digest.
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/FilePath.h"
+
+namespace quillmere::FileDigest {
+
+using Digest = std::array<unsigned char, 32>;
+
+// What a scan read of the file; a digest is taken only while it still holds.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int64_t size = 0;
+};
+
+// The bytes [offset, offset + length) of the file, length at least 1 and within the size.
+std::optional<Digest> ofRange(const FilePath& path, const Identity& identity, int64_t offset, int64_t length);
+
+// The whole file, read in chunks of 1 MiB from start to end (with sequential read-ahead advised);
+// the file must end exactly at the size the scan read.
+std::optional<Digest> ofFile(const FilePath& path, const Identity& identity);
+
+// 64 lower-case hexadecimal digits.
+std::string hex(const Digest& digest);
+
+}  // namespace quillmere::FileDigest
