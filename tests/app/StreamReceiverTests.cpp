@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/StreamReceiver.h"
+
+namespace quillmere {
+namespace {
+
+// Runs the event loop until `done` holds or a generous limit passes (a hang fails, not blocks).
+template <class Predicate>
+bool processEventsUntil(Predicate done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+TEST(StreamReceiver, DeliversEveryValueOnTheMainThreadThenTheEndOnce) {
+    auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
+    std::vector<int> received;
+    int ends = 0;
+    bool offMainThread = false;
+    StreamReceiver<int> receiver(
+        stream,
+        [&](int value) {
+            offMainThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+            received.push_back(value);
+        },
+        [&] { ++ends; });
+    std::thread worker([producer = producer] {
+        for (int i = 0; i < 1000; ++i) producer.yield(i);
+        producer.finish();
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return ends > 0; }));
+    worker.join();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(received.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(received[i], i);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(offMainThread);
+}
+
+TEST(StreamReceiver, NewestOnlyDeliveryKeepsTheLastValue) {
+    auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
+    for (int i = 1; i <= 5; ++i) producer.yield(i);
+    producer.finish();
+    std::vector<int> received;
+    bool ended = false;
+    StreamReceiver<int> receiver(
+        stream, [&](int value) { received.push_back(value); }, [&] { ended = true; }, true);
+    ASSERT_TRUE(processEventsUntil([&] { return ended; }));
+    EXPECT_EQ(received, std::vector<int>{5});
+}
+
+TEST(StreamReceiver, CancelOrDestructionStopsTheScanAndDeliversNothingMore) {
+    for (bool destroy : {false, true}) {
+        auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        producer.onTermination([stopped] { *stopped = true; });
+        int delivered = 0;
+        bool ended = false;
+        auto receiver = std::make_unique<StreamReceiver<int>>(
+            stream, [&](int) { ++delivered; }, [&] { ended = true; });
+        producer.yield(1);  // its queued drain is already posted
+        if (destroy) {
+            receiver.reset();
+        } else {
+            receiver->cancel();
+        }
+        producer.yield(2);
+        producer.finish();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(*stopped) << destroy;
+        EXPECT_EQ(delivered, 0) << destroy;
+        EXPECT_FALSE(ended) << destroy;
+    }
+}
+
+TEST(StreamReceiver, ACallbackMayDestroyTheReceiver) {
+    auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
+    producer.yield(1);
+    producer.yield(2);
+    std::unique_ptr<StreamReceiver<int>> receiver;
+    int delivered = 0;
+    receiver = std::make_unique<StreamReceiver<int>>(
+        stream,
+        [&](int) {
+            ++delivered;
+            receiver.reset();  // a model starting another scan replaces its receiver
+        },
+        [] {});
+    ASSERT_TRUE(processEventsUntil([&] { return receiver == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_TRUE(producer.isTerminated());
+}
+
+}  // namespace
+}  // namespace quillmere
