@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/FilePath.h"
+#include "core/Stream.h"
 
 namespace quillmere::bench {
 
@@ -35,6 +36,14 @@ struct BenchCommandRegistration {
 // a warm-up inside the same process) reports that part here instead.
 void reportElapsed(std::chrono::steady_clock::duration elapsed);
 std::optional<std::chrono::steady_clock::duration> reportedElapsed();
+
+// Runs a stream to its end and keeps its last value: the scan's final result.
+template <class T>
+std::optional<T> lastValue(const Stream<T>& stream) {
+    std::optional<T> last;
+    while (auto value = stream.next()) last = std::move(value);
+    return last;
+}
 
 // An absolute, standardized path for a command-line argument (relative to the working directory).
 FilePath absolutePath(const std::string& argument);

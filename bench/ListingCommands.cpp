@@ -14,12 +14,6 @@ namespace {
 
 using FileScanner::ScanProgress;
 
-std::optional<ScanProgress> lastSnapshot(const Stream<ScanProgress>& stream) {
-    std::optional<ScanProgress> last;
-    while (auto snapshot = stream.next()) last = std::move(snapshot);
-    return last;
-}
-
 void printListing(const ScanProgress& listing) {
     Output out;
     int64_t total = 0;
@@ -39,7 +33,7 @@ bool oneFolder(const Invocation& invocation) {
 // Prints the children of FOLDER largest first ("SIZE<TAB>d|f<TAB>NAME"), then "total<TAB>SUM".
 int list(const Invocation& invocation) {
     if (!oneFolder(invocation)) return 2;
-    auto last = lastSnapshot(FileScanner::directEntriesStream(absolutePath(invocation.arguments[0]), false));
+    auto last = lastValue(FileScanner::directEntriesStream(absolutePath(invocation.arguments[0]), false));
     printListing(last.value_or(ScanProgress{}));
     return 0;
 }
@@ -56,7 +50,7 @@ int size(const Invocation& invocation) {
 int navigate(const Invocation& invocation) {
     if (!oneFolder(invocation)) return 2;
     const FilePath folder = absolutePath(invocation.arguments[0]);
-    auto parent = lastSnapshot(FileScanner::directEntriesStream(folder, false));
+    auto parent = lastValue(FileScanner::directEntriesStream(folder, false));
     const Entry* child = nullptr;
     if (parent) {
         for (const Entry& entry : parent->entries) {
@@ -73,7 +67,7 @@ int navigate(const Invocation& invocation) {
     static const char marker[] = "navigate: opening the sub-folder\n";
     [[maybe_unused]] const auto written = ::write(2, marker, sizeof marker - 1);  // marks the timed part in a trace
     const auto start = std::chrono::steady_clock::now();
-    auto listing = lastSnapshot(FileScanner::directEntriesStream(child->url, true));
+    auto listing = lastValue(FileScanner::directEntriesStream(child->url, true));
     reportElapsed(std::chrono::steady_clock::now() - start);
     Output() << "child\t" << child->name << "\n";
     printListing(listing.value_or(ScanProgress{}));

@@ -15,18 +15,12 @@ namespace {
 
 using FileScanner::ScanProgress;
 
-std::optional<ScanProgress> lastSnapshot(const Stream<ScanProgress>& stream) {
-    std::optional<ScanProgress> last;
-    while (auto snapshot = stream.next()) last = std::move(snapshot);
-    return last;
-}
-
 void printEntries(Output& out, const ScanProgress& progress) {
     for (const Entry& entry : progress.entries) out << entry.sizeBytes << "\t" << entry.url.bytes() << "\n";
 }
 
 int search(const FilePath& folder, const std::set<std::string>& names) {
-    auto last = lastSnapshot(FileScanner::findDirectoriesStream(names, folder));
+    auto last = lastValue(FileScanner::findDirectoriesStream(names, folder));
     Output out;
     printEntries(out, last.value_or(ScanProgress{}));
     return 0;
@@ -54,7 +48,7 @@ int nodeModules(const Invocation& invocation) {
         std::fprintf(stderr, "expected one FOLDER\n");
         return 2;
     }
-    auto last = lastSnapshot(FileScanner::findNodeModulesStream(absolutePath(invocation.arguments[0])));
+    auto last = lastValue(FileScanner::findNodeModulesStream(absolutePath(invocation.arguments[0])));
     Output out;
     printEntries(out, last.value_or(ScanProgress{}));
     return 0;
@@ -68,7 +62,7 @@ int largest(const Invocation& invocation) {
         std::fprintf(stderr, "expected FOLDER N\n");
         return 2;
     }
-    auto last = lastSnapshot(FileScanner::findLargestFilesStream(absolutePath(invocation.arguments[0]), limit));
+    auto last = lastValue(FileScanner::findLargestFilesStream(absolutePath(invocation.arguments[0]), limit));
     const ScanProgress result = last.value_or(ScanProgress{});
     Output out;
     printEntries(out, result);
