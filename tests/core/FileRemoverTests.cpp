@@ -247,6 +247,26 @@ TEST_F(FileRemoverTrash, RestoreFailsWithoutParentOrAfterEmptying) {
     EXPECT_TRUE(FileRemover::restore(newcomer.trashed).allSucceeded());
 }
 
+// An item trashed before the folder that held it comes back only once that folder is back: the
+// restore undoes the batch last item first.
+TEST_F(FileRemoverTrash, RestoreOfAFolderAndItsOwnChildPutsBothBack) {
+    const FilePath child = temp_.writeFile("project/sub/notes.txt", "notes");
+    const FilePath sub = temp_ / "project/sub";
+    const FilePath project = temp_ / "project";
+    const auto result = FileRemover::remove({child, sub, project}, false);
+    ASSERT_TRUE(result.allSucceeded());
+    ASSERT_EQ(result.trashed.size(), 3u);
+
+    const auto back = FileRemover::restore(result.trashed);
+    EXPECT_TRUE(back.allSucceeded()) << back.failures.front().message;
+    EXPECT_EQ(back.removed, (std::vector<FilePath>{child, sub, project}));
+    EXPECT_EQ(contents(child), "notes");
+    for (const auto& item : result.trashed) {
+        EXPECT_FALSE(exists(item.inTrash));
+        EXPECT_FALSE(exists(recordOf(item.inTrash)));
+    }
+}
+
 TEST_F(FileRemoverTrash, FailureMidBatchDoesNotStopIt) {
     for (bool permanently : {false, true}) {
         SCOPED_TRACE(permanently ? "permanently" : "to the Trash");
