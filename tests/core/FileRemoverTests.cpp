@@ -267,6 +267,29 @@ TEST_F(FileRemoverTrash, RestoreOfAFolderAndItsOwnChildPutsBothBack) {
     }
 }
 
+// The trash's own folders and what lies in them are never moved into it: the records of every
+// trashed item would leave info/ with them, and an item already there would get a second record.
+TEST_F(FileRemoverTrash, ItemsOfTheTrashItselfStayWhereTheyAre) {
+    const auto earlier = FileRemover::remove({temp_.writeFile("work/earlier.txt", "earlier")}, false);
+    ASSERT_EQ(earlier.trashed.size(), 1u);
+    const FilePath info = data_.appending("Trash/info");
+    const FilePath record = recordOf(earlier.trashed[0].inTrash);
+    const FilePath inside = earlier.trashed[0].inTrash;
+    for (const FilePath& item : {info, record, inside, data_.appending("Trash/files")}) {
+        SCOPED_TRACE(item.bytes());
+        const auto result = FileRemover::remove({item}, false);
+        EXPECT_TRUE(result.removed.empty());
+        EXPECT_TRUE(result.trashed.empty());
+        ASSERT_EQ(result.failures.size(), 1u);
+        EXPECT_EQ(result.failures[0].message, SystemMessage::describe(EINVAL));
+        EXPECT_TRUE(exists(item));
+    }
+    EXPECT_EQ(readRecord(record)["header"], "[Trash Info]");
+    EXPECT_FALSE(exists(trashFiles().appending("info")));
+    EXPECT_FALSE(exists(trashFiles().appending("earlier.txt.2")));
+    EXPECT_TRUE(FileRemover::restore(earlier.trashed).allSucceeded());
+}
+
 TEST_F(FileRemoverTrash, FailureMidBatchDoesNotStopIt) {
     for (bool permanently : {false, true}) {
         SCOPED_TRACE(permanently ? "permanently" : "to the Trash");
