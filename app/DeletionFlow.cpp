@@ -6,6 +6,19 @@
 
 namespace quillmere {
 
+namespace {
+
+// Whether a folder above `path` is one of `folders`.
+bool insideAny(const FilePath& path, const std::unordered_set<FilePath>& folders) {
+    for (FilePath above = path; !above.empty() && above.bytes() != "/";) {
+        above = above.parent();
+        if (folders.contains(above)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<DeletionOutcome> applyDeletion(const std::vector<Entry>& to,
                                              const std::unordered_set<FilePath>& urls, bool permanently) {
     // Each path once, in list order: asking the remover twice for one item would report the
@@ -16,8 +29,15 @@ std::optional<DeletionOutcome> applyDeletion(const std::vector<Entry>& to,
         if (urls.contains(entry.url) && seen.insert(entry.url).second) targets.push_back(entry.url);
     }
     if (targets.empty()) return std::nullopt;
+    // An item inside a folder of the same batch goes with that folder: asked for on its own, it
+    // would be reported as a failure (or, trashed first, be counted twice and left out of the undo
+    // when its folder comes back).
+    std::vector<FilePath> outermost;
+    for (const FilePath& target : targets) {
+        if (!insideAny(target, seen)) outermost.push_back(target);
+    }
 
-    FileRemover::RemovalResult result = FileRemover::remove(targets, permanently);
+    FileRemover::RemovalResult result = FileRemover::remove(outermost, permanently);
     const std::unordered_set<FilePath> removed(result.removed.begin(), result.removed.end());
 
     DeletionOutcome outcome;
@@ -25,12 +45,14 @@ std::optional<DeletionOutcome> applyDeletion(const std::vector<Entry>& to,
     std::unordered_set<FilePath> counted;
     int64_t freed = 0;
     for (const Entry& entry : to) {
-        if (!removed.contains(entry.url)) {
+        const bool direct = removed.contains(entry.url);
+        if (!direct && !(seen.contains(entry.url) && insideAny(entry.url, removed))) {
             outcome.entries.push_back(entry);
             continue;
         }
-        // Bytes of one item count once, however many entries named it.
-        if (counted.insert(entry.url).second) freed += entry.sizeBytes;
+        // Bytes of one item count once, however many entries named it; an item that went with its
+        // folder is within the folder's bytes.
+        if (direct && counted.insert(entry.url).second) freed += entry.sizeBytes;
         removedEntries.push_back(entry);
     }
     outcome.message = removalMessage(result, freed, permanently);
@@ -49,9 +71,10 @@ RestoreOutcome applyRestore(const UndoableDeletion& record, const std::vector<En
     // Counted by item, as the deletion's message counted them.
     std::unordered_set<FilePath> counted;
     for (const Entry& entry : record.entries) {
-        if (!restored.contains(entry.url)) continue;
+        const bool direct = restored.contains(entry.url);
+        if (!direct && !insideAny(entry.url, restored)) continue;  // back with its folder, or not
         outcome.entries.push_back(entry);
-        counted.insert(entry.url);
+        if (direct) counted.insert(entry.url);
     }
     const std::size_t restoredCount = counted.size();
     std::stable_sort(outcome.entries.begin(), outcome.entries.end(),

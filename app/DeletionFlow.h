@@ -35,8 +35,9 @@ struct RestoreOutcome {
 // Removes the entries of `to` whose path is in `urls`, in list order, through FileRemover (to the
 // Trash, or for good), and works out the new list, the status line and the undo record. Paths of
 // `urls` that no entry holds never reach the disk; with no such entry nothing happens and nothing
-// comes back. A path that several entries share is removed once. Synchronous: returns when every
-// file operation of the batch is done.
+// comes back. A path that several entries share is removed once; a path inside a folder of the
+// same batch is not asked for on its own but goes (and comes back) with that folder, its bytes
+// counted within the folder's. Synchronous: returns when every file operation of the batch is done.
 std::optional<DeletionOutcome> applyDeletion(const std::vector<Entry>& to,
                                              const std::unordered_set<FilePath>& urls, bool permanently);
 

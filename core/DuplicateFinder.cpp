@@ -49,8 +49,9 @@ struct Candidate {
     int64_t size = 0;
     dev_t device = 0;
     ino_t inode = 0;
+    std::optional<Entry::Date> modified;
 
-    FileDigest::Identity identity() const { return FileDigest::Identity{device, inode, size}; }
+    FileDigest::Identity identity() const { return FileDigest::Identity{device, inode, size, modified}; }
 };
 
 // The first 65536 bytes (the whole file when it is shorter).
@@ -133,7 +134,8 @@ public:
         const Walker::Info& info = item.info();
         if (info.logicalBytes < 1 || info.logicalBytes < minimumSize_) return Walker::Action::Continue;
         if (tracked_.fetch_add(1, std::memory_order_relaxed) >= trackedLimit_) return stopTruncated();
-        records_.local().push_back(Candidate{item.path(), info.logicalBytes, info.device, info.inode});
+        records_.local().push_back(
+            Candidate{item.path(), info.logicalBytes, info.device, info.inode, info.modifiedAt});
         return Walker::Action::Continue;
     }
 

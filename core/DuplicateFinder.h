@@ -16,8 +16,8 @@
 //   counts once, under its first path in byte order;
 // - files inside trash folders (the home trash, ".Trash", ".Trash-<uid>") are not looked at, so a
 //   trashed copy can never stand in for the real one;
-// - a file that is no longer the one the walk saw (other inode, or another size) when its digest
-//   is due drops out, as does one that cannot be opened or read.
+// - a file that is no longer the one the walk saw (other inode, another size or modification
+//   time) when a digest of it is taken drops out, as does one that cannot be opened or read.
 // Only regular files are opened (without following a link, without blocking), so a FIFO or a
 // device among the files never hangs the search. Folders named ".git", ".hg" and ".svn" are not
 // entered; links are never followed.

@@ -81,16 +81,27 @@ Hasher& threadHasher() {
     return hasher;
 }
 
+// Whether the open file is still the regular file the scan saw, of the same size and not written
+// to since.
+bool isSame(int fd, const Identity& identity) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != identity.device ||
+        st.st_ino != identity.inode || static_cast<int64_t>(st.st_size) != identity.size) {
+        return false;
+    }
+    if (!identity.modified) return true;
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    return modified == *identity.modified;
+}
+
 // The file the scan saw, open for reading; nothing when it cannot be opened or is no longer that
-// regular file of that size (replaced, grown, shrunk, swapped for a FIFO or a link).
+// regular file of that size and time (replaced, grown, shrunk, rewritten, swapped for a FIFO or a
+// link).
 std::optional<FileDescriptor> openSame(const FilePath& path, const Identity& identity) {
     FileDescriptor fd(::open(path.c_str(), openFlags));
-    if (!fd.valid()) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != identity.device ||
-        st.st_ino != identity.inode || static_cast<int64_t>(st.st_size) != identity.size) {
-        return std::nullopt;
-    }
+    if (!fd.valid() || !isSame(fd.get(), identity)) return std::nullopt;
     return fd;
 }
 
@@ -126,6 +137,7 @@ std::optional<Digest> ofRange(const FilePath& path, const Identity& identity, in
     Hasher& hasher = threadHasher();
     unsigned char* data = hasher.buffer.forOffset(offset);
     if (!data || !readExactly(fd->get(), data, length, offset)) return std::nullopt;
+    if (!isSame(fd->get(), identity)) return std::nullopt;  // written to while it was read
     if (!hasher.start() || !hasher.feed(data, length)) return std::nullopt;
     return hasher.finish();
 }
@@ -144,7 +156,7 @@ std::optional<Digest> ofFile(const FilePath& path, const Identity& identity) {
         const int64_t length = std::min(chunkBytes, size - offset);
         read = readExactly(fd->get(), data, length, offset) && hasher.feed(data, length);
     }
-    if (!read || !endsAt(fd->get(), size)) return std::nullopt;
+    if (!read || !endsAt(fd->get(), size) || !isSame(fd->get(), identity)) return std::nullopt;
     return hasher.finish();
 }
 

@@ -5,12 +5,14 @@
 //
 // A digest is only taken of the file a scan saw: the path is opened without following a link and
 // without blocking (O_NOFOLLOW|O_NONBLOCK, so a FIFO or device put in its place never hangs the
-// caller), and it must still be a regular file with the device, inode and size the scan read.
-// Otherwise, or when any read fails or comes up short, there is no digest.
+// caller), and it must still be a regular file with the device, inode, size and modification time
+// the scan read, before and after the reading. Otherwise, or when any read fails or comes up
+// short, there is no digest.
 
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +28,8 @@ struct Identity {
     dev_t device = 0;
     ino_t inode = 0;
     int64_t size = 0;
+    // st_mtim; a file rewritten in place keeps its inode and size, not this. Checked when known.
+    std::optional<std::chrono::system_clock::time_point> modified;
 };
 
 // The bytes [offset, offset + length) of the file, length at least 1 and within the size.

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -213,7 +214,10 @@ RemovalResult moveToTrash(const std::vector<FilePath>& urls) { return remove(url
 
 RemovalResult restore(const std::vector<TrashedItem>& items) {
     RemovalResult result;
-    for (const TrashedItem& item : items) {
+    // Last item first, as a batch is undone: an item trashed before the folder that held it can
+    // only go back once that folder is back. The lists are then turned back to input order.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const TrashedItem& item = *it;
         try {
             Trash::restore(item.inTrash, item.original);
             result.removed.push_back(item.original);
@@ -225,6 +229,8 @@ RemovalResult restore(const std::vector<TrashedItem>& items) {
             result.failures.push_back({item.original, unknownFailureMessage});
         }
     }
+    std::reverse(result.removed.begin(), result.removed.end());
+    std::reverse(result.failures.begin(), result.failures.end());
     return result;
 }
 

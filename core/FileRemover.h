@@ -37,8 +37,9 @@ struct RemovalResult {
 // records each failure with its message; throws nothing.
 RemovalResult remove(const std::vector<FilePath>& urls, bool permanently);
 
-// Puts each item back where it was, never replacing anything and never creating a missing
-// folder; an item that cannot go back stays in the Trash. Throws nothing.
+// Puts each item back where it was, last item first (so a folder is back before what was trashed
+// out of it earlier), never replacing anything and never creating a missing folder; an item that
+// cannot go back stays in the Trash. The result's lists are in input order. Throws nothing.
 RemovalResult restore(const std::vector<TrashedItem>& items);
 
 // remove(urls, false).

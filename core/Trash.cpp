@@ -271,6 +271,14 @@ std::optional<std::string> recordedPath(int infoFolder, const std::string& infoN
     return std::nullopt;
 }
 
+// Whether `item` (its folder resolved) is the trash folder or lies inside it. Such an item is never
+// moved into it: info/ would take every record away with it, and an item of files/ would only get
+// a second record that names a place inside the trash.
+bool isPartOf(const TrashFolder& trash, const FilePath& item) {
+    const FilePath root = resolvedPath(trash.filesFd.get(), trash.files).parent();
+    return MountTable::isWithin(item, root);
+}
+
 // Records the item in info/ under a fresh name, then renames it into files/ under that name.
 // Nothing when the rename crosses a mount (another trash may still do); throws other failures.
 std::optional<FilePath> moveInto(const TrashFolder& trash, int parent, const std::string& name,
@@ -389,6 +397,7 @@ FilePath moveToTrash(const FilePath& item) {
             throw FileOperationError(setupError, noUsableTrashMessage);
         }
         if (trash) {
+            if (isPartOf(*trash, folder.appending(where.name))) fail(EINVAL);
             if (auto moved =
                     moveInto(*trash, parent.get(), where.name, folder.appending(where.name).bytes())) {
                 return *moved;
@@ -409,6 +418,7 @@ FilePath moveToTrash(const FilePath& item) {
     if (mount != nullptr && MountTable::isWithin(folder, mount->mountPoint)) {
         const FilePath& topdir = mount->mountPoint;
         if (auto trash = openTopTrash(topdir, device, setupError)) {
+            if (isPartOf(*trash, folder.appending(where.name))) fail(EINVAL);
             std::string relative = folder.appending(where.name).bytes();
             relative.erase(0, topdir.bytes() == "/" ? 1 : topdir.bytes().size() + 1);
             if (auto moved = moveInto(*trash, parent.get(), where.name, relative)) return *moved;

@@ -12,7 +12,8 @@ namespace quillmere::Trash {
 // the home trash for items on the home trash's file system, else the trash at the top of the
 // item's mount ($topdir/.Trash/$uid when that is a real sticky folder, else $topdir/.Trash-$uid).
 // Writes the .trashinfo record first, then renames the item without replacing anything; nothing
-// is ever copied. Returns the item's new path inside the trash's "files" folder.
+// is ever copied. The trash folder and anything inside it are refused (EINVAL). Returns the
+// item's new path inside the trash's "files" folder.
 // Throws FileOperationError; on failure nothing is left behind.
 FilePath moveToTrash(const FilePath& item);
 

@@ -110,6 +110,39 @@ TEST_F(DeletionFlowTest, AnItemListedTwiceIsRemovedOnceAndCountedOnce) {
     EXPECT_TRUE(exists(a.url));
 }
 
+// A folder and an item inside it in one batch: the item goes with its folder, its bytes are
+// counted once, within the folder's, and nothing is reported as failed.
+TEST_F(DeletionFlowTest, AFolderAndItsOwnChildGoAsOneItem) {
+    for (bool permanently : {false, true}) {
+        for (bool childFirst : {false, true}) {
+            SCOPED_TRACE(std::string(permanently ? "permanently" : "to the Trash") +
+                         (childFirst ? ", child first" : ", folder first"));
+            const FilePath child = temp_.writeFile("repo/sub/notes.txt", "notes");
+            const Entry folderEntry{temp_ / "repo", "repo", 100, false, std::nullopt};
+            const Entry childEntry{child, "notes.txt", 30, false, std::nullopt};
+            const Entry other = file("other", 7);
+            const std::vector<Entry> list = childFirst ? std::vector<Entry>{childEntry, folderEntry, other}
+                                                       : std::vector<Entry>{folderEntry, childEntry, other};
+            const auto outcome = applyDeletion(list, {folderEntry.url, childEntry.url}, permanently);
+            ASSERT_TRUE(outcome);
+            const QString verb = permanently ? "supprimé(s) définitivement." : "mis à la corbeille.";
+            EXPECT_EQ(outcome->message, "1 élément(s) · " + sizeText(100) + " " + verb);
+            EXPECT_EQ(names(outcome->entries), std::vector<std::string>{"other"});
+            EXPECT_FALSE(exists(folderEntry.url));
+            if (permanently) {
+                EXPECT_FALSE(outcome->undoable);
+                continue;
+            }
+            ASSERT_TRUE(outcome->undoable);
+            EXPECT_EQ(outcome->undoable->entries.size(), 2u);
+            const RestoreOutcome restored = applyRestore(*outcome->undoable, outcome->entries);
+            EXPECT_EQ(restored.message, "Suppression annulée · 1 élément(s) restauré(s).");
+            EXPECT_EQ(sizes(restored.entries), (std::vector<int64_t>{100, 30, 7}));
+            EXPECT_EQ(contents(child), "notes");
+        }
+    }
+}
+
 TEST_F(DeletionFlowTest, UndoMergesTheEntriesBackLargestFirstAfterEqualOnes) {
     const std::vector<Entry> list{file("five", 5), file("three", 3), file("four", 4), file("one", 1),
                                   file("three-again", 3)};

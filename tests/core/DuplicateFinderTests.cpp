@@ -405,6 +405,33 @@ TEST(DuplicateFinder, FilesChangedAfterTheWalkDropOut) {
     }
 }
 
+// A file rewritten in place (same inode, same size) between two of its digests is no longer the
+// file the first digest read: it drops out instead of joining a group on half-old content.
+TEST(DuplicateFinder, FileRewrittenBetweenItsDigestsDropsOut) {
+    TempDir temp;
+    const std::string bytes = content(100000, 9);  // compared by its head, then its tail
+    for (const char* name : {"t/a", "t/b", "t/c"}) {
+        const FilePath path = temp.writeFile(name, bytes);
+        // An old time, so that the rewrite changes it whatever the clock's granularity.
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    }
+    int checks = 0;
+    const auto result = DuplicateFinder::computeGroups(
+        temp / "t", 1, 100, 100,
+        [&] {
+            if (++checks == 2) {  // every head is known, the tails are next
+                const int fd = ::open((temp / "t/a").c_str(), O_WRONLY | O_CLOEXEC);
+                EXPECT_EQ(::pwrite(fd, "rewritten", 9, 0), 9);
+                ::close(fd);
+            }
+            return false;
+        },
+        nullptr);
+    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(paths(result.groups, temp / "t"), (Paths{{"b", "c"}}));
+}
+
 TEST(DuplicateFinder, OneFileReachedByTwoPathsCountsOnce) {
     TempDir temp;
     const FilePath original = temp.writeFile("t/b-original", "linked content");

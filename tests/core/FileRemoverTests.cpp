@@ -247,6 +247,49 @@ TEST_F(FileRemoverTrash, RestoreFailsWithoutParentOrAfterEmptying) {
     EXPECT_TRUE(FileRemover::restore(newcomer.trashed).allSucceeded());
 }
 
+// An item trashed before the folder that held it comes back only once that folder is back: the
+// restore undoes the batch last item first.
+TEST_F(FileRemoverTrash, RestoreOfAFolderAndItsOwnChildPutsBothBack) {
+    const FilePath child = temp_.writeFile("project/sub/notes.txt", "notes");
+    const FilePath sub = temp_ / "project/sub";
+    const FilePath project = temp_ / "project";
+    const auto result = FileRemover::remove({child, sub, project}, false);
+    ASSERT_TRUE(result.allSucceeded());
+    ASSERT_EQ(result.trashed.size(), 3u);
+
+    const auto back = FileRemover::restore(result.trashed);
+    EXPECT_TRUE(back.allSucceeded()) << back.failures.front().message;
+    EXPECT_EQ(back.removed, (std::vector<FilePath>{child, sub, project}));
+    EXPECT_EQ(contents(child), "notes");
+    for (const auto& item : result.trashed) {
+        EXPECT_FALSE(exists(item.inTrash));
+        EXPECT_FALSE(exists(recordOf(item.inTrash)));
+    }
+}
+
+// The trash's own folders and what lies in them are never moved into it: the records of every
+// trashed item would leave info/ with them, and an item already there would get a second record.
+TEST_F(FileRemoverTrash, ItemsOfTheTrashItselfStayWhereTheyAre) {
+    const auto earlier = FileRemover::remove({temp_.writeFile("work/earlier.txt", "earlier")}, false);
+    ASSERT_EQ(earlier.trashed.size(), 1u);
+    const FilePath info = data_.appending("Trash/info");
+    const FilePath record = recordOf(earlier.trashed[0].inTrash);
+    const FilePath inside = earlier.trashed[0].inTrash;
+    for (const FilePath& item : {info, record, inside, data_.appending("Trash/files")}) {
+        SCOPED_TRACE(item.bytes());
+        const auto result = FileRemover::remove({item}, false);
+        EXPECT_TRUE(result.removed.empty());
+        EXPECT_TRUE(result.trashed.empty());
+        ASSERT_EQ(result.failures.size(), 1u);
+        EXPECT_EQ(result.failures[0].message, SystemMessage::describe(EINVAL));
+        EXPECT_TRUE(exists(item));
+    }
+    EXPECT_EQ(readRecord(record)["header"], "[Trash Info]");
+    EXPECT_FALSE(exists(trashFiles().appending("info")));
+    EXPECT_FALSE(exists(trashFiles().appending("earlier.txt.2")));
+    EXPECT_TRUE(FileRemover::restore(earlier.trashed).allSucceeded());
+}
+
 TEST_F(FileRemoverTrash, FailureMidBatchDoesNotStopIt) {
     for (bool permanently : {false, true}) {
         SCOPED_TRACE(permanently ? "permanently" : "to the Trash");
