@@ -68,17 +68,17 @@ void DesktopPlatform::confirm(QWidget* parent, const ConfirmationRequest& reques
 
     auto buttons = std::make_shared<std::vector<QAbstractButton*>>();
     QPushButton* cancel = nullptr;
-    for (const ConfirmationButton& spec : request.buttons) {
+    for (const ConfirmationButton& wanted : request.buttons) {
         const QMessageBox::ButtonRole role =
-            spec.role == ConfirmationButton::Role::Destructive ? QMessageBox::DestructiveRole
-            : spec.role == ConfirmationButton::Role::Cancel    ? QMessageBox::RejectRole
+            wanted.role == ConfirmationButton::Role::Destructive ? QMessageBox::DestructiveRole
+            : wanted.role == ConfirmationButton::Role::Cancel    ? QMessageBox::RejectRole
                                                                : QMessageBox::AcceptRole;
         // Button texts carry names verbatim; "&" must not become a mnemonic.
         QPushButton* button =
-            box->addButton(QString(spec.text).replace(QLatin1Char('&'), QLatin1String("&&")), role);
+            box->addButton(QString(wanted.text).replace(QLatin1Char('&'), QLatin1String("&&")), role);
         button->setAutoDefault(false);
         buttons->push_back(button);
-        if (spec.role == ConfirmationButton::Role::Cancel && cancel == nullptr) cancel = button;
+        if (wanted.role == ConfirmationButton::Role::Cancel && cancel == nullptr) cancel = button;
     }
     if (cancel != nullptr) {
         box->setDefaultButton(cancel);

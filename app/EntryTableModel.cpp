@@ -110,9 +110,9 @@ int EntryTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
-    const EntryColumn& spec = column(index.column());
+    const EntryColumn& definition = column(index.column());
     const Entry& entry = entryAt(index.row());
-    switch (spec.cell) {
+    switch (definition.cell) {
         case EntryColumn::Cell::checkbox:
             if (role == Qt::CheckStateRole) {
                 return selection_ && selection_->contains(entry.url) ? Qt::Checked : Qt::Unchecked;
@@ -127,7 +127,7 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
                 case FractionRole:
                     return fractionAt(index.row());
                 case TintRole:
-                    return spec.tint ? spec.tint(entry) : QColor();
+                    return definition.tint ? definition.tint(entry) : QColor();
                 case Qt::TextAlignmentRole:
                     return int(Qt::AlignLeft | Qt::AlignVCenter);
                 default:
@@ -137,18 +137,18 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
             switch (role) {
                 case Qt::DisplayRole:
                 case Qt::ToolTipRole:
-                    return spec.text ? spec.text(entry) : QString();
+                    return definition.text ? definition.text(entry) : QString();
                 case SymbolRole:
-                    return spec.symbol ? spec.symbol(entry) : QString();
+                    return definition.symbol ? definition.symbol(entry) : QString();
                 case TrailingSymbolRole:
-                    return spec.trailingSymbol ? spec.trailingSymbol(entry) : QString();
+                    return definition.trailingSymbol ? definition.trailingSymbol(entry) : QString();
                 case TintRole:
-                    return spec.tint ? spec.tint(entry) : QColor();
+                    return definition.tint ? definition.tint(entry) : QColor();
                 case ElideModeRole:
-                    return int(spec.elideMode);
+                    return int(definition.elideMode);
                 case Qt::ForegroundRole: {
-                    if (!spec.textColor) return {};
-                    const QColor color = spec.textColor(entry);
+                    if (!definition.textColor) return {};
+                    const QColor color = definition.textColor(entry);
                     return color.isValid() ? QVariant(color) : QVariant();
                 }
                 default:
