@@ -4,10 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/ParallelFor.h"
+
 namespace quillmere::testing {
 
 std::optional<int> runUnprivileged(const std::function<int()>& body) {
     constexpr uid_t nobody = 65534;
+    // Fork from a single-threaded process: background scan threads still running would leave the
+    // child with locks held by threads that no longer exist (and ThreadSanitizer refuses it).
+    waitForDetachedThreads();
     pid_t child = ::fork();
     if (child < 0) return std::nullopt;
     if (child == 0) {
