@@ -1,0 +1,36 @@
+#pragma once
+
+#include <unordered_set>
+#include <vector>
+
+#include "core/Entry.h"
+#include "core/FilePath.h"
+
+namespace quillmere {
+
+// What a model deleted or moved to the Trash while its current scan runs. The scan does not know
+// about those deletions, so its later snapshots (and its final list) would bring the items back;
+// the model passes every snapshot through filter() first. Restored items leave the set, and a new
+// scan starts with an empty one.
+class ScanDeletions {
+public:
+    void clear() { removed_.clear(); }
+    bool empty() const { return removed_.empty(); }
+
+    // The entries of `before` that are not in `after` (compared by path) are now gone.
+    void addRemoved(const std::vector<Entry>& before, const std::vector<Entry>& after);
+    void add(const FilePath& path) { removed_.insert(path); }
+    // An item back from the Trash may be listed again.
+    void restore(const FilePath& path) { removed_.erase(path); }
+
+    // True when `path` or one of its parent folders was removed.
+    bool covers(const FilePath& path) const;
+
+    // `entries` without what was removed, order kept. Costs nothing while nothing was removed.
+    std::vector<Entry> filter(std::vector<Entry> entries) const;
+
+private:
+    std::unordered_set<FilePath> removed_;
+};
+
+}  // namespace quillmere
