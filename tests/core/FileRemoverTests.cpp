@@ -341,6 +341,42 @@ TEST_F(FileRemoverPermanent, FolderGoesWithoutFollowingLinks) {
     }
 }
 
+// The system calls would stop at a NUL byte and act on the item named by the bytes before it.
+TEST_F(FileRemoverTrash, PathsHoldingANulByteAreRefused) {
+    using namespace std::string_literals;
+    const FilePath target = temp_.writeFile("folder/target", "kept");
+    const FilePath withNul(target.bytes() + "\0suffix"s);
+    const FilePath folderWithNul(target.parent().bytes() + "\0/target"s);
+    const std::string invalid = SystemMessage::describe(EINVAL);
+
+    for (const bool permanently : {true, false}) {
+        const auto result = FileRemover::remove({withNul, folderWithNul}, permanently);
+        EXPECT_TRUE(result.removed.empty());
+        EXPECT_FALSE(result.canUndo());
+        EXPECT_EQ(result.failures,
+                  (std::vector<FileRemover::Failure>{{withNul, invalid}, {folderWithNul, invalid}}));
+    }
+    EXPECT_EQ(FileRemover::moveToTrash(std::vector<FilePath>{withNul}).failures.size(), 1u);
+    EXPECT_THROW(FileRemover::deletePermanently(withNul), FileOperationError);
+    EXPECT_THROW(FileRemover::moveToTrash(withNul), FileOperationError);
+    EXPECT_THROW(Trash::moveToTrash(withNul), FileOperationError);
+    EXPECT_EQ(contents(target), "kept");
+    EXPECT_FALSE(exists(trashFiles().appending("target")));
+
+    // Neither side of a restore may hold one: the item stays in the Trash.
+    const auto trashed = FileRemover::moveToTrash(std::vector<FilePath>{target});
+    ASSERT_TRUE(trashed.canUndo());
+    const FilePath inTrash = trashed.trashed[0].inTrash;
+    const FilePath inTrashWithNul(inTrash.bytes() + "\0suffix"s);
+    const auto undo = FileRemover::restore({{withNul, inTrash}, {target, inTrashWithNul}});
+    EXPECT_TRUE(undo.removed.empty());
+    EXPECT_EQ(undo.failures, (std::vector<FileRemover::Failure>{{withNul, invalid}, {target, invalid}}));
+    EXPECT_THROW(Trash::restore(inTrash, withNul), FileOperationError);
+    EXPECT_FALSE(exists(target));
+    EXPECT_EQ(contents(inTrash), "kept");
+    EXPECT_TRUE(exists(recordOf(inTrash)));
+}
+
 TEST_F(FileRemoverTrash, SingleFormsReportTheError) {
     const FilePath item = temp_.writeFile("one", "1");
     FileRemover::moveToTrash(item);
