@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "app/CellPanel.h"
+#include "app/CheckIndicator.h"
 
 namespace quillmere {
 
@@ -19,17 +20,10 @@ void SelectionCheckboxDelegate::paint(QPainter* painter, const QStyleOptionViewI
                                       const QModelIndex& index) const {
     CellPanel::paint(painter, option);
 
-    const QWidget* widget = option.widget;
-    const QStyle* style = CellPanel::styleOf(widget);
-
-    QStyleOptionButton box;
-    box.rect = indicatorRect(option, widget);
-    box.state = QStyle::State_Enabled;
-    if (option.state & QStyle::State_Active) box.state |= QStyle::State_Active;
-    box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-    box.palette = option.palette;
-    box.direction = option.direction;
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+    CheckIndicator::State state;
+    state.checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    state.enabled = (index.flags() & Qt::ItemIsEnabled) != 0;
+    CheckIndicator::paint(*painter, QRectF(indicatorRect(option, option.widget)), option.palette, state);
 }
 
 QSize SelectionCheckboxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
