@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <utility>
+
 #include "app/Colors.h"
 #include "app/LinkButton.h"
 #include "app/ProminentButton.h"
@@ -27,8 +29,8 @@ SelectionBar::SelectionBar(int64_t selectedCount, int64_t selectedSize, Action o
     text_ = new QLabel(this);
     text_->setTextFormat(Qt::PlainText);
 
-    selectAll_ = new LinkButton(QStringLiteral("Tout sélectionner"), this);
-    clear_ = new LinkButton(QStringLiteral("Tout désélectionner"), this);
+    selectAll_ = new LinkButton(texts_.selectAll, this);
+    clear_ = new LinkButton(texts_.clear, this);
     for (LinkButton* link : {selectAll_, clear_}) link->setFont(callout);
 
     trash_ = new ProminentButton(QStringLiteral("trash"), QStringLiteral("Mettre à la corbeille"),
@@ -69,6 +71,13 @@ void SelectionBar::setSelection(int64_t selectedCount, int64_t selectedSize) {
     refresh();
 }
 
+void SelectionBar::setTexts(Texts texts) {
+    texts_ = std::move(texts);
+    selectAll_->setText(texts_.selectAll);
+    clear_->setText(texts_.clear);
+    refresh();
+}
+
 QString SelectionBar::text() const { return text_->text(); }
 
 void SelectionBar::changeEvent(QEvent* event) {
@@ -88,7 +97,7 @@ void SelectionBar::refresh() {
         font.setWeight(QFont::Medium);
     }
     text_->setFont(font);
-    text_->setText(ticked ? countText(count_, size_) : QStringLiteral("Cochez les éléments à supprimer"));
+    text_->setText(ticked ? countText(count_, size_) : texts_.prompt);
     Typography::setTextColor(text_, ticked ? palette().color(QPalette::WindowText) : secondary);
     selectAll_->setVisible(!ticked);
     clear_->setVisible(ticked);

@@ -1,0 +1,127 @@
+#include "app/Tools/Duplicates/DuplicateGroupListModel.h"
+
+#include <utility>
+
+#include "app/DisplayText.h"
+#include "core/FileKind.h"
+#include "core/SizeFormatter.h"
+
+namespace quillmere {
+
+namespace {
+QString sizeText(int64_t bytes) { return QString::fromStdString(SizeFormatter::string(bytes)); }
+}  // namespace
+
+DuplicateGroupListModel::DuplicateGroupListModel(SelectionSet& selection, QObject* parent)
+    : QAbstractListModel(parent), selection_(&selection) {
+    connect(&selection, &SelectionSet::changed, this, &DuplicateGroupListModel::selectionChanged);
+}
+
+QString DuplicateGroupListModel::headerText(const DuplicateGroup& group) {
+    return QStringLiteral("%1 copies · %2 chacune")
+        .arg(QString::number(qlonglong(group.entries.size())), sizeText(group.sizeBytes()));
+}
+
+QString DuplicateGroupListModel::wastedText(const DuplicateGroup& group) {
+    return QStringLiteral("%1 récupérables").arg(sizeText(group.wastedBytes()));
+}
+
+void DuplicateGroupListModel::setGroups(std::vector<DuplicateGroup> groups) {
+    beginResetModel();
+    groups_ = std::move(groups);
+    rows_.clear();
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const DuplicateGroup& group = groups_[g];
+        rows_.push_back(Row{static_cast<int>(g), -1, headerText(group), wastedText(group)});
+        for (std::size_t c = 0; c < group.entries.size(); ++c) {
+            rows_.push_back(
+                Row{static_cast<int>(g), static_cast<int>(c), DisplayText::of(group.entries[c].url), {}});
+        }
+    }
+    endResetModel();
+}
+
+bool DuplicateGroupListModel::isHeader(const QModelIndex& index) const {
+    return index.isValid() && index.row() < static_cast<int>(rows_.size()) && rows_[index.row()].copy < 0;
+}
+
+const Entry* DuplicateGroupListModel::copyAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return nullptr;
+    const Row& row = rows_[index.row()];
+    if (row.copy < 0) return nullptr;
+    return &groups_[row.group].entries[row.copy];
+}
+
+int DuplicateGroupListModel::rowOf(const FilePath& url) const {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (rows_[r].copy >= 0 && groups_[rows_[r].group].entries[rows_[r].copy].url == url)
+            return static_cast<int>(r);
+    }
+    return -1;
+}
+
+int DuplicateGroupListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant DuplicateGroupListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+    const Row& row = rows_[index.row()];
+    const bool header = row.copy < 0;
+    switch (role) {
+        case Qt::DisplayRole:
+            return row.text;
+        case Qt::AccessibleTextRole:
+            return header ? row.text + QStringLiteral(", ") + row.wasted : row.text;
+        case Qt::ToolTipRole:
+            return header ? QVariant() : QVariant(row.text);
+        case IsHeaderRole:
+            return header;
+        case WastedTextRole:
+            return header ? QVariant(row.wasted) : QVariant();
+        case Qt::CheckStateRole: {
+            if (header) return {};
+            const bool ticked = selection_ && selection_->contains(groups_[row.group].entries[row.copy].url);
+            return ticked ? Qt::Checked : Qt::Unchecked;
+        }
+        case SymbolRole:
+        case KindRole: {
+            if (header) return {};
+            const FileKind kind = FileKind::of(groups_[row.group].entries[row.copy]);
+            if (role == KindRole) return static_cast<int>(static_cast<FileKind::Case>(kind));
+            return QString::fromUtf8(kind.symbolName().data(),
+                                     static_cast<qsizetype>(kind.symbolName().size()));
+        }
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags DuplicateGroupListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    if (isHeader(index)) return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+}
+
+bool DuplicateGroupListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const Entry* copy = copyAt(index);
+    if (role != Qt::CheckStateRole || !copy || !selection_) return false;
+    const bool tick = value.toInt() == Qt::Checked;
+    const FilePath url = copy->url;
+    togglingOne_ = true;
+    const bool changed = tick ? selection_->insert(url) : selection_->remove(url);
+    togglingOne_ = false;
+    if (!changed) return false;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit copyToggled(url, tick);
+    return true;
+}
+
+void DuplicateGroupListModel::selectionChanged() {
+    // One box clicked: its own row was redrawn already. Anything else (all ticked, all cleared)
+    // may touch any row.
+    if (togglingOne_ || rows_.empty()) return;
+    emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1), {Qt::CheckStateRole});
+}
+
+}  // namespace quillmere
