@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
+#include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 
 namespace quillmere {
 
@@ -18,6 +19,7 @@ public:
     SessionStore(const SessionStore&) = delete;
     SessionStore& operator=(const SessionStore&) = delete;
 
+    LargeFilesViewModel largeFiles;
     DuplicatesViewModel duplicates;
 };
 
