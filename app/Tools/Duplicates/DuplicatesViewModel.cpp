@@ -123,7 +123,7 @@ void DuplicatesViewModel::apply(const DuplicateProgress& progress) {
 void DuplicatesViewModel::finishScan() { setState(State::loaded()); }
 
 void DuplicatesViewModel::cancelScan() {
-    if (state_.kind() != State::Kind::scanning) return;
+    if (!state_.isScanning()) return;
     scanTask_.reset();
     // The groups arrive with the search's last snapshot: a stopped search has none to show.
     setState(groups_.empty() ? State::idle() : State::loaded());

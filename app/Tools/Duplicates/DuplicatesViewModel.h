@@ -13,6 +13,7 @@
 #include "app/FolderAccessScope.h"
 #include "app/Platform.h"
 #include "app/StreamReceiver.h"
+#include "app/ToolState.h"
 #include "core/DuplicateFinder.h"
 #include "core/DuplicateGroup.h"
 #include "core/Entry.h"
@@ -34,27 +35,7 @@ namespace quillmere {
 class DuplicatesViewModel : public QObject {
     Q_OBJECT
 public:
-    class State {
-    public:
-        enum class Kind { idle, scanning, loaded, error };
-
-        static State idle() { return State(Kind::idle); }
-        static State scanning() { return State(Kind::scanning); }
-        static State loaded() { return State(Kind::loaded); }
-        static State error(QString message) { return State(Kind::error, std::move(message)); }
-
-        Kind kind() const { return kind_; }
-        // The French message of an error; empty otherwise.
-        const QString& message() const { return message_; }
-
-        friend bool operator==(const State&, const State&) = default;
-
-    private:
-        explicit State(Kind kind, QString message = QString()) : kind_(kind), message_(std::move(message)) {}
-
-        Kind kind_;
-        QString message_;
-    };
+    using State = ToolState;
 
     struct SizeOption {
         QString label;

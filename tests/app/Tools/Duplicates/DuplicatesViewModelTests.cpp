@@ -27,7 +27,6 @@ namespace quillmere {
 namespace {
 
 using testing::exists;
-using Kind = DuplicatesViewModel::State::Kind;
 using Phase = DuplicateFinder::DuplicateProgress::Phase;
 using testing::ScriptedSearch;
 
@@ -320,7 +319,7 @@ protected:
 
     void search(DuplicatesViewModel& model, const FilePath& folder) {
         model.open(folder);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model.state().kind() != Kind::scanning; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.state().isScanning(); }, 20000));
     }
 };
 
