@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/Colors.h"
+#include "app/ElidedLabel.h"
 #include "app/LinkButton.h"
 #include "app/ProminentButton.h"
 #include "app/SymbolIcon.h"
@@ -16,8 +17,9 @@
 namespace quillmere {
 
 namespace {
+
 constexpr int symbolSize = 16;
-}
+}  // namespace
 
 SelectionBar::SelectionBar(int64_t selectedCount, int64_t selectedSize, Action onSelectAll, Action onClear,
                            Action onDelete, QWidget* parent)
@@ -26,8 +28,7 @@ SelectionBar::SelectionBar(int64_t selectedCount, int64_t selectedSize, Action o
 
     symbol_ = new QLabel(this);
     symbol_->setFixedSize(symbolSize, symbolSize);
-    text_ = new QLabel(this);
-    text_->setTextFormat(Qt::PlainText);
+    text_ = new ElidedLabel(QString(), this);
 
     selectAll_ = new LinkButton(texts_.selectAll, this);
     clear_ = new LinkButton(texts_.clear, this);
@@ -80,6 +81,21 @@ void SelectionBar::setTexts(Texts texts) {
 
 QString SelectionBar::text() const { return text_->text(); }
 
+void SelectionBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitText();
+}
+
+void SelectionBar::fitText() {
+    // The text gives way (shortened, then gone) before the links and the trash button are cut.
+    const auto* box = static_cast<QHBoxLayout*>(layout());
+    const QMargins margins = box->contentsMargins();
+    const LinkButton* link = count_ >= 1 ? clear_ : selectAll_;
+    const int needed = margins.left() + margins.right() + symbol_->width() + text_->minimumSizeHint().width() +
+                       link->sizeHint().width() + trash_->sizeHint().width() + 3 * box->spacing();
+    text_->setVisible(width() >= needed);
+}
+
 void SelectionBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) refresh();
@@ -103,6 +119,7 @@ void SelectionBar::refresh() {
     clear_->setVisible(ticked);
     trash_->setTint(Colors::named(NamedColor::Red, palette()));
     trash_->setEnabled(ticked);
+    fitText();
 }
 
 }  // namespace quillmere

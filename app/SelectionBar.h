@@ -10,6 +10,7 @@ class QLabel;
 
 namespace quillmere {
 
+class ElidedLabel;
 class LinkButton;
 class ProminentButton;
 
@@ -51,16 +52,18 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void fitText();
 
     Texts texts_;
     int64_t count_ = 0;
     int64_t size_ = 0;
     QString symbolName_;
     QLabel* symbol_;
-    QLabel* text_;
+    ElidedLabel* text_;  // gives way first when the bar is narrow
     LinkButton* selectAll_;
     LinkButton* clear_;
     ProminentButton* trash_;

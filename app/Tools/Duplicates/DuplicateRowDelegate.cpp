@@ -59,7 +59,8 @@ void DuplicateRowDelegate::paintHeader(QPainter* painter, const QStyleOptionView
     const QRect area = option.rect.adjusted(horizontalPadding, 2, -horizontalPadding, 0);
 
     const QString wasted = index.data(DuplicateGroupListModel::WastedTextRole).toString();
-    const int wastedWidth = std::min(metrics.horizontalAdvance(wasted), area.width() / 2);
+    // A pixel or two of slack: the advance of a medium-weight text is rounded.
+    const int wastedWidth = std::min(metrics.horizontalAdvance(wasted) + 2, area.width() / 2);
     const QRect wastedRect(area.right() - wastedWidth + 1, area.top(), wastedWidth, area.height());
     painter->setPen(Colors::named(NamedColor::Orange, option.palette));
     painter->drawText(wastedRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -124,9 +124,13 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
 
     export_ = new ExportButton({}, QStringLiteral("doublons"), this);
     export_->setObjectName(QStringLiteral("exportButton"));
-    count_ = Typography::label(QString(), TextStyle::Body, this, Colors::secondary(palette()));
-    count_->setFont(Typography::monospacedDigits(count_->font()));
+    count_ = new ElidedLabel(QString(), this);
+    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
     count_->setObjectName(QStringLiteral("countLabel"));
+    // In a narrow window the count gives way; the buttons keep their whole labels.
+    for (QPushButton* button : {choose_, stop_, static_cast<QPushButton*>(export_)}) {
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
     QHBoxLayout* bar = toolbar();
     bar->addWidget(choose_, 0, Qt::AlignVCenter);
@@ -136,6 +140,7 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
     bar->addStretch(1);
     bar->addWidget(export_, 0, Qt::AlignVCenter);
     bar->addWidget(count_, 0, Qt::AlignVCenter);
+    bar->setStretchFactor(count_, 0);
 
     warning_ = makeWarningRow(this);
     setNotice(warning_);
@@ -209,6 +214,12 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     }
     connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
+    // Every content goes into the content area now; otherwise the ones not shown yet would sit
+    // over the toolbar.
+    for (QWidget* content : {static_cast<QWidget*>(welcome_), progress_, static_cast<QWidget*>(list_),
+                             static_cast<QWidget*>(noDuplicate_)}) {
+        showContent(content);
+    }
     updateColors();
     syncNow();
 }
@@ -302,6 +313,7 @@ void DuplicatesView::sync() {
             exportedVersion_ = groupsVersion_;
         }
         count_->setText(countText(model_.groups().size(), model_.totalWasted()));
+        count_->setToolTip(count_->text());
     }
 
     StatusBanner::Undo undo;

@@ -18,6 +18,7 @@ class ContentUnavailableView;
 class DeleteConfirmation;
 class DuplicateGroupList;
 class DuplicatesViewModel;
+class ElidedLabel;
 class ExportButton;
 class SelectionBar;
 class SelectionSet;
@@ -73,7 +74,7 @@ private:
     QPushButton* stop_;
     QComboBox* minimumSize_;
     ExportButton* export_;
-    QLabel* count_;
+    ElidedLabel* count_;
     QWidget* warning_;
     SelectionBar* selectionBar_;
     ToolWelcome* welcome_;
