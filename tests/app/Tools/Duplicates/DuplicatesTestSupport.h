@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -14,13 +12,9 @@
 #include "core/DuplicateFinder.h"
 #include "core/DuplicateGroup.h"
 #include "core/Stream.h"
+#include "tests/app/support/ScriptedStream.h"
 
 namespace quillmere::testing {
-
-// Lets queued stream deliveries reach the model.
-inline void settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
 
 // A group as a search would give it, for paths that need not exist.
 inline DuplicateGroup group(const std::string& id, const std::vector<std::string>& paths, int64_t size) {
@@ -46,38 +40,21 @@ inline DuplicateGroup groupOnDisk(const std::string& id, const std::vector<std::
     return DuplicateGroup(id, std::move(entries));
 }
 
-// Searches whose snapshots the test sends by hand; every search the model starts is recorded.
-struct ScriptedSearch {
+using Searches = ScriptedSource<DuplicateFinder::DuplicateProgress, const FilePath&, int64_t>;
+
+// The newest search sends one snapshot, and the model receives it.
+inline void send(Searches& searches, DuplicateFinder::DuplicateProgress progress) {
+    searches.last().push(std::move(progress));
+    deliverPending();
+}
+
+// The newest search's done snapshot and its end.
+inline void finish(Searches& searches, std::vector<DuplicateGroup> groups, bool truncated = false,
+                   int64_t scanned = 0) {
     using Progress = DuplicateFinder::DuplicateProgress;
-
-    std::vector<std::pair<FilePath, int64_t>> calls;
-    std::vector<StreamProducer<Progress>> producers;
-    std::vector<int64_t> lastScanned;
-
-    DuplicatesViewModel::StreamSource source() {
-        return [this](const FilePath& under, int64_t minimumSize) {
-            calls.emplace_back(under, minimumSize);
-            auto [stream, producer] = makeStream<Progress>(StreamBuffering::NewestOnly);
-            producers.push_back(producer);
-            lastScanned.push_back(0);
-            return stream;
-        };
-    }
-
-    void sendTo(std::size_t search, Progress progress) {
-        lastScanned[search] = progress.scanned;
-        producers[search].yield(std::move(progress));
-        settle();
-    }
-    void send(Progress progress) { sendTo(producers.size() - 1, std::move(progress)); }
-
-    // The newest search's done snapshot (repeating its last count) and its end.
-    void finish(std::vector<DuplicateGroup> groups, bool truncated = false) {
-        producers.back().yield(
-            Progress(lastScanned.back(), std::move(groups), Progress::Phase::done, truncated));
-        producers.back().finish();
-        settle();
-    }
-};
+    searches.last().push(Progress(scanned, std::move(groups), Progress::Phase::done, truncated));
+    searches.last().finish();
+    deliverPending();
+}
 
 }  // namespace quillmere::testing

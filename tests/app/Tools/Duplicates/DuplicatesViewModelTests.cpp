@@ -19,8 +19,7 @@
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
 #include "core/Trash.h"
 #include "tests/app/Tools/Duplicates/DuplicatesTestSupport.h"
-#include "tests/app/support/AppTestEnvironment.h"
-#include "tests/support/HomeTrashTest.h"
+#include "tests/app/support/ToolTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace quillmere {
@@ -28,7 +27,9 @@ namespace {
 
 using testing::exists;
 using Phase = DuplicateFinder::DuplicateProgress::Phase;
-using testing::ScriptedSearch;
+using testing::deliverPending;
+using testing::finish;
+using testing::send;
 
 std::vector<std::string> ids(const std::vector<DuplicateGroup>& groups) {
     std::vector<std::string> result;
@@ -36,26 +37,21 @@ std::vector<std::string> ids(const std::vector<DuplicateGroup>& groups) {
     return result;
 }
 
-class DuplicatesModelTest : public testing::HomeTrashTest {
+class DuplicatesModelTest : public testing::ToolTest {
 protected:
     void SetUp() override {
-        HomeTrashTest::SetUp();
-        testing::resetApplicationState();
+        ToolTest::SetUp();
         model_.setStreamSource(search_.source());
-    }
-    void TearDown() override {
-        testing::resetApplicationState();
-        HomeTrashTest::TearDown();
     }
 
     // Opens a folder and ends its search with `groups`.
     void load(std::vector<DuplicateGroup> groups, bool truncated = false) {
         model_.open(temp_.path());
-        search_.finish(std::move(groups), truncated);
+        finish(search_, std::move(groups), truncated);
         ASSERT_EQ(model_.state(), DuplicatesViewModel::State::loaded());
     }
 
-    ScriptedSearch search_;
+    testing::Searches search_;
     DuplicatesViewModel model_;
 };
 
@@ -76,7 +72,7 @@ TEST_F(DuplicatesModelTest, SizeChoicesSaveAndSearchAgainOnlyWhenTheyChange) {
     model_.setMinimumSize(10485760);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(Settings::duplicatesMinSize(), 10485760);
-    EXPECT_TRUE(search_.calls.empty());
+    EXPECT_EQ(search_.count(), 0u);
     EXPECT_EQ(DuplicatesViewModel().minimumSize(), 10485760);  // a new model reads the saved value
 
     // The same size again: nothing.
@@ -91,8 +87,9 @@ TEST_F(DuplicatesModelTest, SizeChoicesSaveAndSearchAgainOnlyWhenTheyChange) {
     EXPECT_EQ(model_.state(), DuplicatesViewModel::State::error("Sélection impossible : refusé"));
     model_.setMinimumSize(104857600);
     EXPECT_EQ(model_.state(), DuplicatesViewModel::State::scanning());
-    ASSERT_EQ(search_.calls.size(), 2u);
-    EXPECT_EQ(search_.calls[1], std::make_pair(temp_.path(), int64_t{104857600}));
+    ASSERT_EQ(search_.count(), 2u);
+    EXPECT_EQ(std::get<0>(search_.calls()[1].arguments), temp_.path());
+    EXPECT_EQ(std::get<1>(search_.calls()[1].arguments), 104857600);
     EXPECT_EQ(Settings::duplicatesMinSize(), 104857600);
     EXPECT_TRUE(model_.groups().empty());
 }
@@ -100,11 +97,11 @@ TEST_F(DuplicatesModelTest, SizeChoicesSaveAndSearchAgainOnlyWhenTheyChange) {
 TEST_F(DuplicatesModelTest, ASearchShowsItsCountsAndItsGroupsOnlyAtTheEnd) {
     QSignalSpy groupsChanged(&model_, &DuplicatesViewModel::groupsChanged);
     model_.open(temp_.path());
-    EXPECT_EQ(search_.calls.back().second, 1048576);
-    search_.send({4096, {}, Phase::scanning, false});
+    EXPECT_EQ(std::get<1>(search_.calls().back().arguments), 1048576);
+    send(search_, {4096, {}, Phase::scanning, false});
     EXPECT_EQ(model_.scanned(), 4096);
     EXPECT_FALSE(model_.isHashing());
-    search_.send({5000, {}, Phase::hashing, false});
+    send(search_, {5000, {}, Phase::hashing, false});
     EXPECT_TRUE(model_.isHashing());
     EXPECT_TRUE(model_.groups().empty());
     EXPECT_EQ(model_.state(), DuplicatesViewModel::State::scanning());
@@ -112,7 +109,7 @@ TEST_F(DuplicatesModelTest, ASearchShowsItsCountsAndItsGroupsOnlyAtTheEnd) {
     const std::vector<DuplicateGroup> found{testing::group("big", {"/x/a", "/x/b"}, 30),
                                             testing::group("small", {"/x/c", "/x/d", "/x/e"}, 2)};
     const int before = groupsChanged.count();
-    search_.finish(found, true);
+    finish(search_, found, true, 5000);
     EXPECT_EQ(model_.groups(), found);
     EXPECT_EQ(groupsChanged.count(), before + 1);
     EXPECT_TRUE(model_.truncated());
@@ -128,25 +125,26 @@ TEST_F(DuplicatesModelTest, ASearchShowsItsCountsAndItsGroupsOnlyAtTheEnd) {
     EXPECT_FALSE(model_.truncated());
     EXPECT_EQ(model_.scanned(), 0);
     // The first search's late snapshots never reach the model.
-    search_.sendTo(0, {9999, found, Phase::done, false});
+    search_[0].push({9999, found, Phase::done, false});
+    deliverPending();
     EXPECT_EQ(model_.scanned(), 0);
 }
 
 TEST_F(DuplicatesModelTest, StoppingOrFindingNothing) {
     // Stopped before the end: back to the welcome screen, the count kept.
     model_.open(temp_.path());
-    search_.send({8192, {}, Phase::scanning, false});
+    send(search_, {8192, {}, Phase::scanning, false});
     model_.cancelScan();
     EXPECT_EQ(model_.state(), DuplicatesViewModel::State::idle());
     EXPECT_EQ(model_.scanned(), 8192);
-    EXPECT_TRUE(search_.producers[0].isTerminated());
+    EXPECT_TRUE(search_[0].cancelled());
     model_.cancelScan();  // not scanning: nothing
     EXPECT_EQ(model_.state(), DuplicatesViewModel::State::idle());
 
     // A search that finds no duplicate.
     model_.open(temp_.path());
-    search_.send({10, {}, Phase::hashing, false});
-    search_.finish({}, false);
+    send(search_, {10, {}, Phase::hashing, false});
+    finish(search_, {});
     EXPECT_EQ(model_.state(), DuplicatesViewModel::State::loaded());
     EXPECT_TRUE(model_.groups().empty());
     EXPECT_FALSE(model_.isHashing());
@@ -305,16 +303,11 @@ TEST_F(DuplicatesDeletionTest, EveryCopyGoesOnlyWhenEveryCopyWasAskedFor) {
 }
 
 // The real search on real files: what "keep one per group" leaves on disk.
-class DuplicatesOnDiskTest : public testing::HomeTrashTest {
+class DuplicatesOnDiskTest : public testing::ToolTest {
 protected:
     void SetUp() override {
-        HomeTrashTest::SetUp();
-        testing::resetApplicationState();
+        ToolTest::SetUp();
         Settings::setDuplicatesMinSize(1);
-    }
-    void TearDown() override {
-        testing::resetApplicationState();
-        HomeTrashTest::TearDown();
     }
 
     void search(DuplicatesViewModel& model, const FilePath& folder) {
