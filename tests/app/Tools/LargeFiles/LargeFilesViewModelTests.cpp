@@ -343,6 +343,13 @@ TEST_F(LargeFilesViewModelTest, WalksARealTreeAndTrashesAndRestoresForReal) {
     EXPECT_TRUE(exists(big.url));
     EXPECT_EQ(real.entries()[0], big);
     EXPECT_EQ(*real.statusMessage(), QStringLiteral("Suppression annulée · 1 élément(s) restauré(s)."));
+
+    // A count far beyond any tree reserves nothing for itself: the walk just lists every file.
+    real.setLimit(int64_t(1) << 60);
+    for (int round = 0; round < 2000 && !real.state().isLoaded(); ++round) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    EXPECT_EQ(real.entries().size(), 3u);
 }
 
 }  // namespace
