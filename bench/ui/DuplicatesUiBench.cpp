@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LinkButton.h"
 #include "app/SelectionBar.h"
 #include "app/Tools/Duplicates/DuplicateGroupList.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
@@ -54,8 +55,9 @@ int duplicates(const UiInvocation& invocation) {
     bool valid = true;
     const auto number = [&](const char* name, const char* fallback) {
         bool ok = true;
-        const int64_t value =
-            invocation.option(QString::fromLatin1(name)).value_or(QString::fromLatin1(fallback)).toLongLong(&ok);
+        const int64_t value = invocation.option(QString::fromLatin1(name))
+                                  .value_or(QString::fromLatin1(fallback))
+                                  .toLongLong(&ok);
         if (!ok) valid = false;
         return value;
     };
@@ -63,7 +65,8 @@ int duplicates(const UiInvocation& invocation) {
     const int64_t groupCount = number("groups", "2000");
     const int64_t copyCount = number("copies", "10");
     if (!valid || groupCount < 1 || copyCount < 2) {
-        std::fprintf(stderr, "--min-size, --groups and --copies take whole numbers (at least 1 group of 2)\n");
+        std::fprintf(stderr,
+                     "--min-size, --groups and --copies take whole numbers (at least 1 group of 2)\n");
         return 2;
     }
 
@@ -77,8 +80,9 @@ int duplicates(const UiInvocation& invocation) {
             measureStalls([&] { model.open(invocation.folder); }, [&] { return model.state().isLoaded(); });
         std::printf("phase\tsearch\n");
         printReport(report);
-        std::printf("files_examined\t%lld\ngroups\t%zu\ncopies\t%zu\n", static_cast<long long>(model.scanned()),
-                    model.groups().size(), model.allEntries().size());
+        std::printf("files_examined\t%lld\ngroups\t%zu\ncopies\t%zu\n",
+                    static_cast<long long>(model.scanned()), model.groups().size(),
+                    model.allEntries().size());
     }
 
     DuplicatesViewModel model;
@@ -97,7 +101,8 @@ int duplicates(const UiInvocation& invocation) {
     const StallReport shown = measureStalls(
         [&] {
             model.open(invocation.folder);
-            producers.back().yield(Progress(groupCount * copyCount, std::move(groups), Progress::Phase::done, false));
+            producers.back().yield(
+                Progress(groupCount * copyCount, std::move(groups), Progress::Phase::done, false));
             producers.back().finish();
         },
         [&] { return model.state().isLoaded() && rows->rowCount() == expectedRows; });
@@ -118,9 +123,9 @@ int duplicates(const UiInvocation& invocation) {
     return 0;
 }
 
-const UiBenchRegistration duplicatesCommand({QStringLiteral("duplicates"),
-                                             QStringLiteral("FOLDER [--min-size BYTES] [--groups N] [--copies M]"),
-                                             duplicates});
+const UiBenchRegistration duplicatesCommand(
+    {QStringLiteral("duplicates"), QStringLiteral("FOLDER [--min-size BYTES] [--groups N] [--copies M]"),
+     duplicates});
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "app/DisplayText.h"
+#include "app/EntryTableModel.h"
+#include "app/FileKindStyle.h"
 #include "core/FileKind.h"
 #include "core/SizeFormatter.h"
 
@@ -84,14 +86,16 @@ QVariant DuplicateGroupListModel::data(const QModelIndex& index, int role) const
             const bool ticked = selection_ && selection_->contains(groups_[row.group].entries[row.copy].url);
             return ticked ? Qt::Checked : Qt::Unchecked;
         }
-        case SymbolRole:
-        case KindRole: {
+        case EntryTableModel::SymbolRole:
+        case EntryTableModel::TintRole: {
             if (header) return {};
             const FileKind kind = FileKind::of(groups_[row.group].entries[row.copy]);
-            if (role == KindRole) return static_cast<int>(static_cast<FileKind::Case>(kind));
+            if (role == EntryTableModel::TintRole) return FileKindStyle::tint(kind);
             return QString::fromUtf8(kind.symbolName().data(),
                                      static_cast<qsizetype>(kind.symbolName().size()));
         }
+        case EntryTableModel::ElideModeRole:
+            return header ? QVariant() : QVariant(int(Qt::ElideMiddle));
         default:
             return {};
     }

@@ -19,11 +19,11 @@ namespace quillmere {
 class DuplicateGroupListModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // Copy rows also answer EntryTableModel's SymbolRole, TintRole and ElideModeRole (middle), so
+    // that they are drawn like the names of the entry tables.
     enum Role {
-        IsHeaderRole = Qt::UserRole + 1,  // bool
-        WastedTextRole,                   // header: "%@ récupérables"
-        SymbolRole,                       // copy: its kind's symbol name
-        KindRole,                         // copy: its FileKind as an integer
+        IsHeaderRole = Qt::UserRole + 100,  // bool
+        WastedTextRole,                     // header: "%@ récupérables"
     };
 
     explicit DuplicateGroupListModel(SelectionSet& selection, QObject* parent = nullptr);

@@ -1,7 +1,5 @@
 #include "app/Tools/Duplicates/DuplicateRowDelegate.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -9,8 +7,7 @@
 
 #include "app/CellPanel.h"
 #include "app/Colors.h"
-#include "app/FileKindStyle.h"
-#include "app/SymbolIcon.h"
+#include "app/SelectionCheckboxDelegate.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
 #include "app/Typography.h"
 
@@ -22,17 +19,6 @@ QRect DuplicateRowDelegate::checkboxRect(const QStyleOptionViewItem& option, con
     const int height = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
     return QRect(option.rect.left() + horizontalPadding, option.rect.center().y() - height / 2 + 1, width,
                  height);
-}
-
-QPixmap DuplicateRowDelegate::symbol(const QString& name, const QColor& tint, qreal ratio) const {
-    const QString key = name + QLatin1Char('|') + QString::number(tint.rgba(), 16) + QLatin1Char('|') +
-                        QString::number(ratio);
-    auto found = pixmaps_.constFind(key);
-    if (found != pixmaps_.cend()) return found.value();
-    if (pixmaps_.size() > 256) pixmaps_.clear();  // palette switches leave old colours behind
-    QPixmap made = SymbolIcon::pixmap(name, symbolSize, tint, ratio);
-    pixmaps_.insert(key, made);
-    return made;
 }
 
 void DuplicateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -77,37 +63,13 @@ void DuplicateRowDelegate::paintHeader(QPainter* painter, const QStyleOptionView
 
 void DuplicateRowDelegate::paintCopy(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
-    const QWidget* widget = option.widget;
-    const QStyle* style = CellPanel::styleOf(widget);
-
-    QStyleOptionButton box;
-    box.rect = checkboxRect(option, widget);
-    box.state = QStyle::State_Enabled;
-    if (option.state & QStyle::State_Active) box.state |= QStyle::State_Active;
-    if (option.state & QStyle::State_HasFocus) box.state |= QStyle::State_HasFocus;
-    box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-    box.palette = option.palette;
-    box.direction = option.direction;
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
-
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const auto kind = static_cast<FileKind::Case>(index.data(DuplicateGroupListModel::KindRole).toInt());
-    const QRect symbolRect(box.rect.right() + 1 + spacing, option.rect.center().y() - symbolSize / 2 + 1,
-                           symbolSize, symbolSize);
-    painter->drawPixmap(symbolRect, symbol(index.data(DuplicateGroupListModel::SymbolRole).toString(),
-                                           FileKindStyle::tint(kind, option.palette), ratio));
-
-    const QRect textRect(symbolRect.right() + 1 + spacing, option.rect.top(),
-                         std::max(0, option.rect.right() - horizontalPadding - symbolRect.right() - spacing),
-                         option.rect.height());
-    QString path = index.data(Qt::DisplayRole).toString();
-    path.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    painter->save();
-    painter->setFont(Typography::font(TextStyle::Body));
-    painter->setPen(option.palette.color(QPalette::Active, QPalette::Text));
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      painter->fontMetrics().elidedText(path, Qt::ElideMiddle, textRect.width()));
-    painter->restore();
+    const QRect box = checkboxRect(option, option.widget);
+    SelectionCheckboxDelegate::paintIndicator(painter, option, box,
+                                              index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+    QStyleOptionViewItem label = option;
+    label.rect.setLeft(box.right() + 1 + spacing - EntryLabelDelegate::padding);
+    label.rect.setRight(option.rect.right() - horizontalPadding + EntryLabelDelegate::padding);
+    label_.paint(painter, label, index);
 }
 
 QSize DuplicateRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -116,30 +78,9 @@ QSize DuplicateRowDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
 
 bool DuplicateRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                        const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (!(index.flags() & Qt::ItemIsUserCheckable)) return false;
-    const QRect box = checkboxRect(option, option.widget).adjusted(-4, -4, 4, 4);
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            // Taken here, so that a double click on the box reveals nothing.
-            return mouse->button() == Qt::LeftButton && box.contains(mouse->position().toPoint());
-        }
-        case QEvent::MouseButtonRelease: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton || !box.contains(mouse->position().toPoint())) return false;
-            break;
-        }
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Space && key != Qt::Key_Select) return false;
-            break;
-        }
-        default:
-            return false;
-    }
-    const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    // The box and a little around it; a double click there reveals nothing.
+    return SelectionCheckboxDelegate::toggle(event, model, index,
+                                             checkboxRect(option, option.widget).adjusted(-4, -4, 4, 4));
 }
 
 }  // namespace quillmere

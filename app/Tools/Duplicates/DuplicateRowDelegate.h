@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QHash>
-#include <QPixmap>
 #include <QStyledItemDelegate>
+
+#include "app/EntryLabelDelegate.h"
 
 namespace quillmere {
 
@@ -16,7 +16,6 @@ public:
     static constexpr int rowHeight = 28;
     static constexpr int horizontalPadding = 16;
     static constexpr int spacing = 8;
-    static constexpr int symbolSize = 16;
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -32,9 +31,9 @@ public:
 private:
     void paintHeader(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintCopy(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    QPixmap symbol(const QString& name, const QColor& tint, qreal ratio) const;
 
-    mutable QHash<QString, QPixmap> pixmaps_;
+    // The symbol and path of a copy, drawn as the entry tables draw their names.
+    EntryLabelDelegate label_;
 };
 
 }  // namespace quillmere
