@@ -76,8 +76,21 @@ int duplicates(const UiInvocation& invocation) {
         DuplicatesView view(model);
         view.resize(900, 600);
         view.show();
-        const StallReport report =
-            measureStalls([&] { model.open(invocation.folder); }, [&] { return model.state().isLoaded(); });
+        // Until the groups are on screen: the view builds its list in the turn after the result.
+        DuplicateGroupListModel* rows = view.groupList()->groupModel();
+        const auto shownRows = [&] {
+            std::size_t count = 0;
+            for (const DuplicateGroup& group : model.groups()) count += group.entries.size() + 1;
+            return count;
+        };
+        int settled = 0;
+        const StallReport report = measureStalls(
+            [&] { model.open(invocation.folder); },
+            [&] {
+                if (!model.state().isLoaded() || static_cast<std::size_t>(rows->rowCount()) != shownRows())
+                    return false;
+                return ++settled > 3;
+            });
         std::printf("phase\tsearch\n");
         printReport(report);
         std::printf("files_examined\t%lld\ngroups\t%zu\ncopies\t%zu\n",

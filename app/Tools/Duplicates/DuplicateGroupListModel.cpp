@@ -32,12 +32,13 @@ void DuplicateGroupListModel::setGroups(std::vector<DuplicateGroup> groups) {
     beginResetModel();
     groups_ = std::move(groups);
     rows_.clear();
+    std::size_t count = groups_.size();
+    for (const DuplicateGroup& group : groups_) count += group.entries.size();
+    rows_.reserve(count);
     for (std::size_t g = 0; g < groups_.size(); ++g) {
-        const DuplicateGroup& group = groups_[g];
-        rows_.push_back(Row{static_cast<int>(g), -1, headerText(group), wastedText(group)});
-        for (std::size_t c = 0; c < group.entries.size(); ++c) {
-            rows_.push_back(
-                Row{static_cast<int>(g), static_cast<int>(c), DisplayText::of(group.entries[c].url), {}});
+        rows_.push_back(Row{static_cast<int>(g), -1});
+        for (std::size_t c = 0; c < groups_[g].entries.size(); ++c) {
+            rows_.push_back(Row{static_cast<int>(g), static_cast<int>(c)});
         }
     }
     endResetModel();
@@ -70,17 +71,21 @@ QVariant DuplicateGroupListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
     const Row& row = rows_[index.row()];
     const bool header = row.copy < 0;
+    const DuplicateGroup& group = groups_[row.group];
+    const auto text = [&] {
+        return header ? headerText(group) : DisplayText::of(group.entries[row.copy].url);
+    };
     switch (role) {
         case Qt::DisplayRole:
-            return row.text;
+            return text();
         case Qt::AccessibleTextRole:
-            return header ? row.text + QStringLiteral(", ") + row.wasted : row.text;
+            return header ? text() + QStringLiteral(", ") + wastedText(group) : text();
         case Qt::ToolTipRole:
-            return header ? QVariant() : QVariant(row.text);
+            return header ? QVariant() : QVariant(text());
         case IsHeaderRole:
             return header;
         case WastedTextRole:
-            return header ? QVariant(row.wasted) : QVariant();
+            return header ? QVariant(wastedText(group)) : QVariant();
         case Qt::CheckStateRole: {
             if (header) return {};
             const bool ticked = selection_ && selection_->contains(groups_[row.group].entries[row.copy].url);

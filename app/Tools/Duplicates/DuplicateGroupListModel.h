@@ -51,11 +51,10 @@ signals:
     void copyToggled(const FilePath& url, bool ticked);
 
 private:
+    // Texts are made when a row is drawn, so that building the rows of many groups stays cheap.
     struct Row {
         int group = 0;
         int copy = -1;  // -1: the group's header
-        QString text;   // the header's text, or the copy's path
-        QString wasted;
     };
 
     void selectionChanged();

@@ -281,7 +281,12 @@ std::vector<Entry> DuplicatesView::selectedEntries() const {
 
 int64_t DuplicatesView::selectedSize() const {
     int64_t total = 0;
-    for (const Entry& copy : selectedEntries()) total += copy.sizeBytes;
+    if (selection_->empty()) return total;
+    for (const DuplicateGroup& group : model_.groups()) {
+        for (const Entry& copy : group.entries) {
+            if (selection_->contains(copy.url)) total += copy.sizeBytes;
+        }
+    }
     return total;
 }
 
@@ -322,7 +327,14 @@ void DuplicatesView::sync() {
     setNoticeVisible(model_.truncated());
 
     setSelectionBarVisible(showsSelectionBar());
-    if (showsSelectionBar()) selectionBar_->setSelection(int64_t(selection_->size()), selectedSize());
+    if (showsSelectionBar()) {
+        const auto count = int64_t(selection_->size());
+        const int64_t size = selectedSize();
+        // Redrawing the bar renders its symbol again: only for a change.
+        if (count != selectionBar_->selectedCount() || size != selectionBar_->selectedSize()) {
+            selectionBar_->setSelection(count, size);
+        }
+    }
 
     if (state.isIdle()) {
         showContent(welcome_);

@@ -36,7 +36,6 @@ const std::vector<DuplicatesViewModel::SizeOption>& DuplicatesViewModel::sizeOpt
 
 std::vector<Entry> DuplicatesViewModel::allEntries() const {
     std::vector<Entry> entries;
-    entries.reserve(lowerPaths_.size());
     for (const DuplicateGroup& group : groups_)
         entries.insert(entries.end(), group.entries.begin(), group.entries.end());
     return entries;
@@ -48,28 +47,42 @@ int64_t DuplicatesViewModel::totalWasted() const {
         [](int64_t sum, const DuplicateGroup& group) { return sum + group.wastedBytes(); });
 }
 
+std::vector<std::size_t> DuplicatesViewModel::shownGroupIndices() const {
+    std::vector<std::size_t> shown;
+    shown.reserve(groups_.size());
+    const QString needle = searchText_.toLower();
+    if (!needle.isEmpty() && lowerPaths_.empty()) {
+        for (const DuplicateGroup& group : groups_) {
+            for (const Entry& copy : group.entries)
+                lowerPaths_.push_back(DisplayText::of(copy.url).toLower());
+        }
+    }
+    std::size_t path = 0;
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const auto first = lowerPaths_.begin() + static_cast<std::ptrdiff_t>(path);
+        const auto last = first + static_cast<std::ptrdiff_t>(groups_[g].entries.size());
+        if (needle.isEmpty() ||
+            std::any_of(first, last, [&](const QString& lower) { return lower.contains(needle); })) {
+            shown.push_back(g);
+        }
+        path += groups_[g].entries.size();
+    }
+    return shown;
+}
+
 std::vector<DuplicateGroup> DuplicatesViewModel::filteredGroups() const {
     if (searchText_.isEmpty()) return groups_;
-    const QString needle = searchText_.toLower();
     std::vector<DuplicateGroup> shown;
-    std::size_t path = 0;
-    for (const DuplicateGroup& group : groups_) {
-        const auto first = lowerPaths_.begin() + static_cast<std::ptrdiff_t>(path);
-        const auto last = first + static_cast<std::ptrdiff_t>(group.entries.size());
-        if (std::any_of(first, last, [&](const QString& lower) { return lower.contains(needle); })) {
-            shown.push_back(group);
-        }
-        path += group.entries.size();
-    }
+    for (std::size_t g : shownGroupIndices()) shown.push_back(groups_[g]);
     return shown;
 }
 
 std::unordered_set<FilePath> DuplicatesViewModel::redundantURLs() const {
     std::unordered_set<FilePath> urls;
-    for (const DuplicateGroup& group : filteredGroups()) {
-        if (group.entries.size() < 2) continue;
-        for (auto copy = group.entries.begin() + 1; copy != group.entries.end(); ++copy)
-            urls.insert(copy->url);
+    for (std::size_t g : shownGroupIndices()) {
+        const std::vector<Entry>& copies = groups_[g].entries;
+        if (copies.size() < 2) continue;
+        for (auto copy = copies.begin() + 1; copy != copies.end(); ++copy) urls.insert(copy->url);
     }
     return urls;
 }
@@ -107,15 +120,16 @@ void DuplicatesViewModel::scan() {
     setTruncated(false);
     setUndoSnapshot(std::nullopt);
     scanTask_ = std::make_unique<StreamReceiver<DuplicateProgress>>(
-        streamSource_(*rootURL_, minimumSize_), [this](DuplicateProgress progress) { apply(progress); },
-        [this] { finishScan(); }, /*deliverNewestOnly=*/true);
+        streamSource_(*rootURL_, minimumSize_),
+        [this](DuplicateProgress progress) { apply(std::move(progress)); }, [this] { finishScan(); },
+        /*deliverNewestOnly=*/true);
 }
 
-void DuplicatesViewModel::apply(const DuplicateProgress& progress) {
+void DuplicatesViewModel::apply(DuplicateProgress progress) {
     setScanned(progress.scanned);
     setHashing(progress.phase == DuplicateProgress::Phase::hashing);
     if (progress.phase == DuplicateProgress::Phase::done) {
-        setGroups(progress.groups);
+        setGroups(std::move(progress.groups));
         setTruncated(progress.truncated);
     }
 }
@@ -205,10 +219,7 @@ void DuplicatesViewModel::setState(State state) {
 
 void DuplicatesViewModel::setGroups(std::vector<DuplicateGroup> groups) {
     groups_ = std::move(groups);
-    lowerPaths_.clear();
-    for (const DuplicateGroup& group : groups_) {
-        for (const Entry& copy : group.entries) lowerPaths_.push_back(DisplayText::of(copy.url).toLower());
-    }
+    lowerPaths_.clear();  // made again at the next filtering
     emit groupsChanged();
 }
 

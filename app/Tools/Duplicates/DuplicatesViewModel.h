@@ -102,8 +102,10 @@ private:
         std::vector<FileRemover::TrashedItem> trashed;
     };
 
+    // The positions in `groups` of the groups the search text lets through.
+    std::vector<std::size_t> shownGroupIndices() const;
     void scan();
-    void apply(const DuplicateFinder::DuplicateProgress& progress);
+    void apply(DuplicateFinder::DuplicateProgress progress);
     void finishScan();
     void withScope(const std::function<void()>& body);
 
@@ -128,9 +130,9 @@ private:
     std::unique_ptr<StreamReceiver<DuplicateFinder::DuplicateProgress>> scanTask_;
     std::optional<UndoSnapshot> undoSnapshot_;
 
-    // The lower-cased path of every copy, group after group, made once per list of groups so the
-    // filter does not rebuild thousands of texts on each read.
-    std::vector<QString> lowerPaths_;
+    // The lower-cased path of every copy, group after group, made at the first filtering of a list
+    // of groups so the filter does not rebuild thousands of texts on each read.
+    mutable std::vector<QString> lowerPaths_;
     StreamSource streamSource_;
 };
 
