@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "app/CellPanel.h"
+#include "app/Colors.h"
 
 namespace quillmere {
 
@@ -31,6 +32,9 @@ void SelectionCheckboxDelegate::paintIndicator(QPainter* painter, const QStyleOp
     if (option.state & QStyle::State_Active) box.state |= QStyle::State_Active;
     box.state |= ticked ? QStyle::State_On : QStyle::State_Off;
     box.palette = option.palette;
+    // Fusion draws the box's edge in the window colour made darker: black on black on a dark
+    // palette. A light window colour for the box alone gives it a visible edge there.
+    if (Colors::isDark(option.palette)) box.palette.setColor(QPalette::Window, QColor(160, 160, 160));
     box.direction = option.direction;
     CellPanel::styleOf(widget)->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
 }

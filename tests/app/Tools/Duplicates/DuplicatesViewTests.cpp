@@ -307,6 +307,13 @@ TEST_F(DuplicatesViewTest, RowsRevealAndOfferTheirOwnDeletion) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->checkboxRect(row).center());
     EXPECT_EQ(platform_->revealed.size(), 1u);
 
+    // Space ticks the current copy.
+    list->setCurrentIndex(row);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(view().selection().contains(group.entries[0].url));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_FALSE(view().selection().contains(group.entries[0].url));
+
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onPath, list->viewport()->mapToGlobal(onPath));
     QCoreApplication::sendEvent(list->viewport(), &menuEvent);
     ASSERT_NE(list->contextMenu(), nullptr);
