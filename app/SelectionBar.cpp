@@ -17,9 +17,8 @@
 namespace quillmere {
 
 namespace {
-
 constexpr int symbolSize = 16;
-}  // namespace
+}
 
 SelectionBar::SelectionBar(int64_t selectedCount, int64_t selectedSize, Action onSelectAll, Action onClear,
                            Action onDelete, QWidget* parent)
@@ -91,8 +90,9 @@ void SelectionBar::fitText() {
     const auto* box = static_cast<QHBoxLayout*>(layout());
     const QMargins margins = box->contentsMargins();
     const LinkButton* link = count_ >= 1 ? clear_ : selectAll_;
-    const int needed = margins.left() + margins.right() + symbol_->width() + text_->minimumSizeHint().width() +
-                       link->sizeHint().width() + trash_->sizeHint().width() + 3 * box->spacing();
+    const int needed = margins.left() + margins.right() + symbol_->width() +
+                       text_->minimumSizeHint().width() + link->sizeHint().width() +
+                       trash_->sizeHint().width() + 3 * box->spacing();
     text_->setVisible(width() >= needed);
 }
 
@@ -114,6 +114,7 @@ void SelectionBar::refresh() {
     }
     text_->setFont(font);
     text_->setText(ticked ? countText(count_, size_) : texts_.prompt);
+    text_->setAccessibleName(text_->text());
     Typography::setTextColor(text_, ticked ? palette().color(QPalette::WindowText) : secondary);
     selectAll_->setVisible(!ticked);
     clear_->setVisible(ticked);

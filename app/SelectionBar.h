@@ -63,7 +63,7 @@ private:
     int64_t size_ = 0;
     QString symbolName_;
     QLabel* symbol_;
-    ElidedLabel* text_;  // gives way first when the bar is narrow
+    ElidedLabel* text_;  // gives way first in a narrow window
     LinkButton* selectAll_;
     LinkButton* clear_;
     ProminentButton* trash_;

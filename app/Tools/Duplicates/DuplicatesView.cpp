@@ -214,11 +214,9 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     }
     connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
-    // Every content goes into the content area now; otherwise the ones not shown yet would sit
-    // over the toolbar.
     for (QWidget* content : {static_cast<QWidget*>(welcome_), progress_, static_cast<QWidget*>(list_),
                              static_cast<QWidget*>(noDuplicate_)}) {
-        showContent(content);
+        addContent(content);
     }
     updateColors();
     syncNow();
