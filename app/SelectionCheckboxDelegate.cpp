@@ -19,11 +19,16 @@ QRect SelectionCheckboxDelegate::indicatorRect(const QStyleOptionViewItem& optio
 void SelectionCheckboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     CellPanel::paint(painter, option);
+    paintIndicator(painter, option, indicatorRect(option, option.widget),
+                   index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+}
 
+void SelectionCheckboxDelegate::paintIndicator(QPainter* painter, const QStyleOptionViewItem& option,
+                                               const QRect& rect, bool ticked) {
     CheckIndicator::State state;
-    state.checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    state.enabled = (index.flags() & Qt::ItemIsEnabled) != 0;
-    CheckIndicator::paint(*painter, QRectF(indicatorRect(option, option.widget)), option.palette, state);
+    state.checked = ticked;
+    state.enabled = (option.state & QStyle::State_Enabled) != 0;
+    CheckIndicator::paint(*painter, QRectF(rect), option.palette, state);
 }
 
 QSize SelectionCheckboxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -33,15 +38,22 @@ QSize SelectionCheckboxDelegate::sizeHint(const QStyleOptionViewItem& option, co
 
 bool SelectionCheckboxDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+    return toggle(event, model, index, option.rect);
+}
+
+bool SelectionCheckboxDelegate::toggle(QEvent* event, QAbstractItemModel* model, const QModelIndex& index,
+                                       const QRect& area) {
     if (!(index.flags() & Qt::ItemIsUserCheckable) || !(index.flags() & Qt::ItemIsEnabled)) return false;
     switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            // Taken here, so that neither reaches the table's own handling.
-            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        case QEvent::MouseButtonDblClick: {
+            // Taken here, so that neither reaches the view's own handling.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            return mouse->button() == Qt::LeftButton && area.contains(mouse->position().toPoint());
+        }
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+            if (mouse->button() != Qt::LeftButton || !area.contains(mouse->position().toPoint()))
                 return false;
             break;
         }

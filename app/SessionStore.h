@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Tools/Duplicates/DuplicatesViewModel.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 
 namespace quillmere {
@@ -19,6 +20,7 @@ public:
     SessionStore& operator=(const SessionStore&) = delete;
 
     LargeFilesViewModel largeFiles;
+    DuplicatesViewModel duplicates;
 };
 
 }  // namespace quillmere

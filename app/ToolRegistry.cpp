@@ -1,5 +1,6 @@
 #include "app/ToolRegistry.h"
 
+#include "app/Tools/Duplicates/DuplicatesTool.h"
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
 
 namespace quillmere::ToolRegistry {
@@ -10,6 +11,7 @@ const std::vector<ToolDescriptor>& all() {
     // tool's header included above).
     static const std::vector<ToolDescriptor> tools{
         LargeFilesTool::descriptor,
+        DuplicatesTool::descriptor,
     };
     return tools;
 }
