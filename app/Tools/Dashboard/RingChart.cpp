@@ -28,11 +28,15 @@ void arcTo(QPainterPath& path, QPointF centre, double radius, QPointF to, bool c
     }
     const double start = qtDegrees(path.currentPosition() - centre);
     double sweep = qtDegrees(to - centre) - start;
-    constexpr double noise = 1e-7;
+    // No arc here turns a whole circle, so a sweep a hair the wrong way round is rounding noise
+    // (two corner circles that just touch), not a full turn.
+    constexpr double noise = 1e-3;
     if (clockwise) {
         while (sweep > noise) sweep -= 360;
+        if (sweep > 0) sweep = 0;
     } else {
         while (sweep < -noise) sweep += 360;
+        if (sweep < 0) sweep = 0;
     }
     path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), start, sweep);
 }
