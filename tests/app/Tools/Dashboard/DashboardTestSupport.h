@@ -11,20 +11,18 @@
 
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "core/Stream.h"
+#include "tests/app/support/ScriptedStream.h"
 
 namespace quillmere::testing {
 
-// Runs the event loop until `done` holds or a generous limit passes (a hang fails, not blocks).
+// Runs the event loop until `done` holds (a walk of the real core ends) or a generous limit passes (a hang
+// fails, not blocks).
 template <class Predicate>
 bool processEventsUntil(Predicate done) {
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
-}
-
-inline void processPendingEvents() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
 inline VolumeUsage volume(const std::string& name, const std::string& path, int64_t total, int64_t available,
@@ -54,25 +52,8 @@ struct FakeVolumes {
     }
 };
 
-// Breakdown streams handed out by the model's stream source, each with its producer, so a test
-// plays the walk's snapshots itself.
-struct ScriptedAnalyses {
-    struct Analysis {
-        FilePath folder;
-        StreamProducer<FolderAnalyzer::Progress> producer;
-    };
-    std::vector<Analysis> started;
-
-    DashboardViewModel::StreamSource source() {
-        return [this](const FilePath& folder) {
-            auto [stream, producer] = makeStream<FolderAnalyzer::Progress>(StreamBuffering::Unbounded);
-            started.push_back({folder, producer});
-            return stream;
-        };
-    }
-
-    StreamProducer<FolderAnalyzer::Progress>& last() { return started.back().producer; }
-};
+// The model's breakdown walks, played by the test: `analyses.last().push(scanningAt(4096))`.
+using ScriptedAnalyses = ScriptedSource<FolderAnalyzer::Progress, const FilePath&>;
 
 inline FolderAnalyzer::Progress scanningAt(int64_t scanned) {
     return {scanned, std::nullopt, FolderAnalyzer::Progress::Phase::scanning};

@@ -8,26 +8,25 @@
 #include "app/RecentFolders.h"
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "tests/app/Tools/Dashboard/DashboardTestSupport.h"
-#include "tests/app/support/AppTestEnvironment.h"
-#include "tests/support/TempDir.h"
+#include "tests/app/support/ToolTestSupport.h"
 
 namespace quillmere {
 namespace {
 
+using testing::deliverPending;
 using testing::doneWith;
 using testing::FakeVolumes;
 using testing::processEventsUntil;
-using testing::processPendingEvents;
 using testing::scanningAt;
 using testing::ScriptedAnalyses;
 using testing::summaryOf;
 using testing::volume;
 using State = DashboardViewModel::AnalysisState;
 
-class DashboardViewModelTest : public ::testing::Test {
+class DashboardViewModelTest : public testing::ToolTest {
 protected:
     void SetUp() override {
-        testing::resetApplicationState();
+        ToolTest::SetUp();
         volumes.volumes = {
             volume("Système", "/", 500'000'000'000, 120'000'000'000),
             volume("Sauvegardes", "/media/camille/Sauvegardes", 2'000'000'000'000, 1'500'000'000'000, false)};
@@ -80,8 +79,7 @@ TEST_F(DashboardViewModelTest, RefreshReadsTheListThenTheMainVolumeAndNotifiesBo
 }
 
 TEST_F(DashboardViewModelTest, AnAnalysisCountsThenDeliversItsBreakdownWithTheLoadedState) {
-    testing::TempDir home;
-    const FilePath folder = home.makeFolder("Photos de vacances");
+    const FilePath folder = temp_.makeFolder("Photos de vacances");
     auto model = makeModel();
     QSignalSpy stateSpy(model.get(), &DashboardViewModel::analysisStateChanged);
     QSignalSpy summarySpy(model.get(), &DashboardViewModel::summaryChanged);
@@ -89,8 +87,8 @@ TEST_F(DashboardViewModelTest, AnAnalysisCountsThenDeliversItsBreakdownWithTheLo
     QSignalSpy folderSpy(model.get(), &DashboardViewModel::analyzedFolderChanged);
 
     model->handleImport(FolderChoice{{folder}, std::nullopt});
-    ASSERT_EQ(analyses.started.size(), 1u);
-    EXPECT_EQ(analyses.started[0].folder, folder);
+    ASSERT_EQ(analyses.count(), 1u);
+    EXPECT_EQ(std::get<0>(analyses.calls()[0].arguments), folder);
     EXPECT_EQ(model->analysisState(), State::scanning());
     EXPECT_EQ(model->analyzedFolder(), "Photos de vacances");
     EXPECT_EQ(RecentFolders::shared().paths().front(), folder);
@@ -98,14 +96,14 @@ TEST_F(DashboardViewModelTest, AnAnalysisCountsThenDeliversItsBreakdownWithTheLo
     EXPECT_EQ(scannedSpy.count(), 0);  // 0 over 0 does not
     EXPECT_EQ(folderSpy.count(), 1);
 
-    analyses.last().yield(scanningAt(4096));
+    analyses.last().push(scanningAt(4096));
     processEventsUntil([&] { return model->analysisScanned() == 4096; });
-    analyses.last().yield(scanningAt(4096));
-    processPendingEvents();
+    analyses.last().push(scanningAt(4096));
+    deliverPending();
     EXPECT_EQ(scannedSpy.count(), 1);
     EXPECT_FALSE(model->summary());
 
-    analyses.last().yield(doneWith(photosAndCode(), 4096));
+    analyses.last().push(doneWith(photosAndCode(), 4096));
     analyses.last().finish();
     ASSERT_TRUE(processEventsUntil([&] { return model->analysisState() == State::loaded(); }));
     ASSERT_TRUE(model->summary());
@@ -114,7 +112,7 @@ TEST_F(DashboardViewModelTest, AnAnalysisCountsThenDeliversItsBreakdownWithTheLo
 
     // The same folder again: a new walk, the breakdown dropped at once.
     model->analyze(folder);
-    EXPECT_EQ(analyses.started.size(), 2u);
+    EXPECT_EQ(analyses.count(), 2u);
     EXPECT_FALSE(model->summary());
     EXPECT_EQ(model->analysisScanned(), 0);
     EXPECT_EQ(folderSpy.count(), 1);
@@ -123,7 +121,7 @@ TEST_F(DashboardViewModelTest, AnAnalysisCountsThenDeliversItsBreakdownWithTheLo
 TEST_F(DashboardViewModelTest, APickerErrorReplacesTheStateAndKeepsTheBreakdownAndFolder) {
     auto model = makeModel();
     model->analyze(FilePath("/home/camille/Projets"));
-    analyses.last().yield(doneWith(photosAndCode()));
+    analyses.last().push(doneWith(photosAndCode()));
     analyses.last().finish();
     ASSERT_TRUE(processEventsUntil([&] { return model->analysisState() == State::loaded(); }));
 
@@ -133,7 +131,7 @@ TEST_F(DashboardViewModelTest, APickerErrorReplacesTheStateAndKeepsTheBreakdownA
     EXPECT_TRUE(model->summary());
     EXPECT_EQ(model->analyzedFolder(), "Projets");
     EXPECT_EQ(summarySpy.count(), 0);
-    EXPECT_EQ(analyses.started.size(), 1u);
+    EXPECT_EQ(analyses.count(), 1u);
 }
 
 TEST_F(DashboardViewModelTest, APickWithoutAnyFolderChangesNothing) {
@@ -144,28 +142,26 @@ TEST_F(DashboardViewModelTest, APickWithoutAnyFolderChangesNothing) {
     EXPECT_EQ(model->analysisState(), State::none());
     EXPECT_EQ(stateSpy.count(), 0);
     EXPECT_EQ(summarySpy.count(), 0);
-    EXPECT_TRUE(analyses.started.empty());
+    EXPECT_TRUE(analyses.count() == 0);
 }
 
 TEST_F(DashboardViewModelTest, ASecondAnalysisStopsTheFirstWhoseLaterSnapshotsNeverLand) {
     auto model = makeModel();
     model->analyze(FilePath("/home/camille/Musique"));
-    analyses.last().yield(scanningAt(4096));
+    analyses.last().push(scanningAt(4096));
     ASSERT_TRUE(processEventsUntil([&] { return model->analysisScanned() == 4096; }));
-    StreamProducer<FolderAnalyzer::Progress> first = analyses.last();
-
     model->analyze(FilePath("/home/camille/Vidéos"));
-    EXPECT_TRUE(first.isTerminated());  // the first walk was told to stop
-    EXPECT_FALSE(first.yield(doneWith(photosAndCode(), 8192)));
-    first.finish();
-    processPendingEvents();
+    EXPECT_TRUE(analyses[0].cancelled());  // the first walk was told to stop
+    EXPECT_FALSE(analyses[0].push(doneWith(photosAndCode(), 8192)));
+    analyses[0].finish();
+    deliverPending();
     EXPECT_EQ(model->analysisState(), State::scanning());
     EXPECT_EQ(model->analysisScanned(), 0);
     EXPECT_FALSE(model->summary());
     EXPECT_EQ(model->analyzedFolder(), "Vidéos");
 
     const FolderSummary videos = summaryOf({{FileKind::video, 9000, 2}});
-    analyses.last().yield(doneWith(videos));
+    analyses.last().push(doneWith(videos));
     analyses.last().finish();
     ASSERT_TRUE(processEventsUntil([&] { return model->analysisState() == State::loaded(); }));
     EXPECT_EQ(*model->summary(), videos);
@@ -174,20 +170,20 @@ TEST_F(DashboardViewModelTest, ASecondAnalysisStopsTheFirstWhoseLaterSnapshotsNe
 TEST_F(DashboardViewModelTest, StoppingBeforeTheEndGivesNoneEvenAfterAnEarlierBreakdown) {
     auto model = makeModel();
     model->analyze(FilePath("/home/camille/Documents"));
-    analyses.last().yield(doneWith(photosAndCode()));
+    analyses.last().push(doneWith(photosAndCode()));
     analyses.last().finish();
     ASSERT_TRUE(processEventsUntil([&] { return model->analysisState() == State::loaded(); }));
 
     model->analyze(FilePath("/home/camille/Téléchargements"));
-    analyses.last().yield(scanningAt(8192));
+    analyses.last().push(scanningAt(8192));
     ASSERT_TRUE(processEventsUntil([&] { return model->analysisScanned() == 8192; }));
     model->cancelAnalysis();
     EXPECT_EQ(model->analysisState(), State::none());
-    EXPECT_TRUE(analyses.last().isTerminated());
+    EXPECT_TRUE(analyses.last().cancelled());
     EXPECT_EQ(model->analysisScanned(), 8192);
     EXPECT_EQ(model->analyzedFolder(), "Téléchargements");
     analyses.last().finish();
-    processPendingEvents();
+    deliverPending();
     EXPECT_EQ(model->analysisState(), State::none());
 }
 
@@ -196,7 +192,7 @@ TEST_F(DashboardViewModelTest, StoppingOutsideAnAnalysisDoesNothing) {
     QSignalSpy stateSpy(model.get(), &DashboardViewModel::analysisStateChanged);
     model->cancelAnalysis();  // none
     model->analyze(FilePath("/home/camille/Documents"));
-    analyses.last().yield(doneWith(photosAndCode()));
+    analyses.last().push(doneWith(photosAndCode()));
     analyses.last().finish();
     ASSERT_TRUE(processEventsUntil([&] { return model->analysisState() == State::loaded(); }));
     model->cancelAnalysis();  // loaded
@@ -209,11 +205,10 @@ TEST_F(DashboardViewModelTest, StoppingOutsideAnAnalysisDoesNothing) {
 }
 
 TEST_F(DashboardViewModelTest, AFolderWithoutFilesEndsLoadedWithAnEmptyBreakdown) {
-    testing::TempDir home;
-    const FilePath folder = home.makeFolder("vide/sous-dossier/encore");
-    home.makeSymlink("vide/lien", "/etc/hostname");
+    temp_.makeFolder("vide/sous-dossier/encore");
+    temp_.makeSymlink("vide/lien", "/etc/hostname");
     DashboardViewModel model(volumes.source());  // the core's own walk
-    model.analyze(home / "vide");
+    model.analyze(temp_ / "vide");
     ASSERT_TRUE(processEventsUntil([&] { return model.analysisState() == State::loaded(); }));
     ASSERT_TRUE(model.summary());
     EXPECT_TRUE(model.summary()->categories.empty());
@@ -226,7 +221,7 @@ TEST_F(DashboardViewModelTest, FractionIsTheShareOfTheSummaryBytes) {
     EXPECT_EQ(model->fraction(images), 0);  // no summary
 
     model->analyze(FilePath("/home/camille/a"));
-    analyses.last().yield(doneWith(photosAndCode()));
+    analyses.last().push(doneWith(photosAndCode()));
     analyses.last().finish();
     ASSERT_TRUE(processEventsUntil([&] { return model->summary().has_value(); }));
     EXPECT_DOUBLE_EQ(model->fraction(images), 0.75);
@@ -234,7 +229,7 @@ TEST_F(DashboardViewModelTest, FractionIsTheShareOfTheSummaryBytes) {
     EXPECT_DOUBLE_EQ(model->fraction({FileKind::video, 8000, 1}), 2.0);  // not one of its categories
 
     model->analyze(FilePath("/home/camille/b"));
-    analyses.last().yield(doneWith(summaryOf({{FileKind::document, 0, 4}, {FileKind::other, 0, 2}})));
+    analyses.last().push(doneWith(summaryOf({{FileKind::document, 0, 4}, {FileKind::other, 0, 2}})));
     analyses.last().finish();
     ASSERT_TRUE(processEventsUntil([&] { return model->summary().has_value(); }));
     for (const CategorySize& category : model->summary()->categories) EXPECT_EQ(model->fraction(category), 0);
@@ -243,22 +238,20 @@ TEST_F(DashboardViewModelTest, FractionIsTheShareOfTheSummaryBytes) {
 TEST_F(DashboardViewModelTest, AModelReleasedDuringAnAnalysisStopsItsWalk) {
     auto model = makeModel();
     model->analyze(FilePath("/home/camille/Projets"));
-    StreamProducer<FolderAnalyzer::Progress> producer = analyses.last();
-    producer.yield(scanningAt(4096));
+    analyses.last().push(scanningAt(4096));
     model.reset();
-    EXPECT_TRUE(producer.isTerminated());
-    EXPECT_FALSE(producer.yield(doneWith(photosAndCode())));
-    producer.finish();
-    processPendingEvents();  // nothing queued for the released model may run
+    EXPECT_TRUE(analyses.last().cancelled());
+    EXPECT_FALSE(analyses.last().push(doneWith(photosAndCode())));
+    analyses.last().finish();
+    deliverPending();  // nothing queued for the released model may run
 
     // The same with the core's walk over a real tree, under the sanitizers.
-    testing::TempDir home;
     for (int i = 0; i < 50; ++i)
-        home.writeFile("arbre/" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".txt", "x");
+        temp_.writeFile("arbre/" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".txt", "x");
     auto real = std::make_unique<DashboardViewModel>(volumes.source());
-    real->analyze(home / "arbre");
+    real->analyze(temp_ / "arbre");
     real.reset();
-    processPendingEvents();
+    deliverPending();
 }
 
 }  // namespace

@@ -22,16 +22,16 @@
 #include "core/SizeFormatter.h"
 #include "tests/app/Tools/Dashboard/DashboardTestSupport.h"
 #include "tests/app/support/AppTestEnvironment.h"
-#include "tests/app/support/RecordingPlatform.h"
-#include "tests/support/TempDir.h"
+#include "tests/app/support/ToolTestSupport.h"
 
 namespace quillmere {
 namespace {
 
+using testing::click;
+using testing::deliverPending;
 using testing::doneWith;
 using testing::FakeVolumes;
 using testing::processEventsUntil;
-using testing::processPendingEvents;
 using testing::scanningAt;
 using testing::ScriptedAnalyses;
 using testing::summaryOf;
@@ -42,9 +42,7 @@ QString sizeText(int64_t bytes) { return QString::fromStdString(SizeFormatter::s
 
 template <class T = QWidget>
 T* child(const QWidget& parent, const char* name) {
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
+    return testing::findByName<T>(&parent, QString::fromLatin1(name));
 }
 
 QString text(const QWidget& parent, const char* name) {
@@ -52,10 +50,10 @@ QString text(const QWidget& parent, const char* name) {
     return label ? label->text() : QString();
 }
 
-class DashboardViewTest : public ::testing::Test {
+class DashboardViewTest : public testing::ToolTest {
 protected:
     void SetUp() override {
-        testing::resetApplicationState();
+        ToolTest::SetUp();
         volumes.main = volume("Système", "/", 500'000'000'000, 120'000'000'000);
         volumes.volumes = {*volumes.main};
         model = std::make_unique<DashboardViewModel>(volumes.source());
@@ -64,18 +62,16 @@ protected:
 
     std::unique_ptr<DashboardView> show() {
         auto view = std::make_unique<DashboardView>(*model);
-        view->resize(900, 600);
-        view->show();
-        processPendingEvents();
+        testing::showAsWindow(view.get());
         return view;
     }
 
     void finishAnalysis(const FolderSummary& summary) {
         model->analyze(FilePath("/home/camille/Projets"));
-        analyses.last().yield(doneWith(summary));
+        analyses.last().push(doneWith(summary));
         analyses.last().finish();
         ASSERT_TRUE(processEventsUntil([&] { return model->analysisState() == State::loaded(); }));
-        processPendingEvents();
+        deliverPending();
     }
 
     std::vector<QWidget*> rows(const QWidget& view, const char* name) {
@@ -140,7 +136,7 @@ TEST_F(DashboardViewTest, UsedPercentageIsCutTowardZero) {
         volumes.main = volume("Disque", "/", c.total, c.available);
         volumes.volumes = {*volumes.main};
         model->refresh();
-        processPendingEvents();
+        deliverPending();
         EXPECT_EQ(DashboardView::usedPercent(*volumes.main), c.percent) << c.total << " " << c.available;
         EXPECT_EQ(text(*view, "centrePercent"), QString::number(c.percent) + " % utilisé");
         EXPECT_EQ(text(*view, "usedValue"), sizeText(c.used));
@@ -167,7 +163,7 @@ TEST_F(DashboardViewTest, OtherVolumesFollowTheCountOfTheWholeList) {
     for (const Case& c : cases) {
         volumes.volumes = c.list;
         model->refresh();
-        processPendingEvents();
+        deliverPending();
         EXPECT_EQ(child(*view, "otherVolumes")->isVisibleTo(view.get()), !c.shown.empty()) << c.what;
         std::vector<QString> names;
         for (QWidget* row : rows(*view, "volumeRow"))
@@ -229,8 +225,7 @@ TEST_F(DashboardViewTest, EachVisitAndActualiserReadTheVolumesAgain) {
     auto* refresh = child<QPushButton>(*view, "refreshButton");
     EXPECT_EQ(refresh->text(), "Actualiser");
     EXPECT_EQ(refresh->toolTip(), "Recharger l'espace disque (instantané)");
-    refresh->click();
-    processPendingEvents();
+    click(refresh);
     EXPECT_EQ(volumes.volumeReads, before + 2);
     const std::vector<QWidget*> shown = rows(*view, "volumeRow");
     ASSERT_EQ(shown.size(), 1u);
@@ -242,7 +237,6 @@ TEST_F(DashboardViewTest, EachVisitAndActualiserReadTheVolumesAgain) {
 }
 
 TEST_F(DashboardViewTest, TheAnalysisSectionFollowsTheState) {
-    testing::ScopedRecordingPlatform platform;
     auto view = show();
     auto* stop = child<QPushButton>(*view, "stopAnalysisButton");
     auto* analyze = child<QPushButton>(*view, "analyzeFolderButton");
@@ -263,21 +257,18 @@ TEST_F(DashboardViewTest, TheAnalysisSectionFollowsTheState) {
     EXPECT_FALSE(stop->isVisibleTo(view.get()));
     EXPECT_TRUE(analyze->isEnabled());
 
-    analyze->click();
-    ASSERT_EQ(platform->folderRequests.size(), 1u);
-    platform->folderRequests[0](FolderChoice{{FilePath("/home/camille/Projets")}, std::nullopt});
-    processPendingEvents();
+    click(analyze);
+    pickFolder(FilePath("/home/camille/Projets"));
     EXPECT_EQ(visible(), std::vector<std::string>{"analysisProgress"});
     EXPECT_EQ(text(*view, "analysisProgressText"), "Analyse… 0 fichiers");
     EXPECT_TRUE(stop->isVisibleTo(view.get()));
     EXPECT_FALSE(analyze->isEnabled());
     EXPECT_LT(stop->mapTo(view.get(), QPoint()).x(), analyze->mapTo(view.get(), QPoint()).x());
-    analyses.last().yield(scanningAt(4096));
+    analyses.last().push(scanningAt(4096));
     ASSERT_TRUE(
         processEventsUntil([&] { return text(*view, "analysisProgressText") == "Analyse… 4096 fichiers"; }));
 
-    stop->click();
-    processPendingEvents();
+    click(stop);
     EXPECT_EQ(visible(), std::vector<std::string>{"analysisHint"});
     EXPECT_FALSE(stop->isVisibleTo(view.get()));
 
@@ -289,9 +280,8 @@ TEST_F(DashboardViewTest, TheAnalysisSectionFollowsTheState) {
     EXPECT_EQ(visible(), std::vector<std::string>{"typeBreakdown"});
     EXPECT_TRUE(analyze->isEnabled());
 
-    analyze->click();
-    platform->folderRequests.back()(FolderChoice{{}, QStringLiteral("Accès refusé.")});
-    processPendingEvents();
+    click(analyze);
+    answerPicker(FolderChoice{{}, QStringLiteral("Accès refusé.")});
     EXPECT_EQ(visible(), std::vector<std::string>{"analysisError"});
     EXPECT_EQ(text(*view, "analysisError"), "Sélection impossible : Accès refusé.");
     EXPECT_EQ(child<QLabel>(*view, "analysisError")->palette().color(QPalette::WindowText),
@@ -346,25 +336,22 @@ TEST_F(DashboardViewTest, LegendRowsGiveTruncatedSharesAndSizesInTheCoreOrder) {
 }
 
 TEST_F(DashboardViewTest, ARealTreeBreakdownMatchesTheCoreSummaryKindByKind) {
-    testing::TempDir home;
-    home.writeFile("arbre/photos/a.jpg", 40000, 'p');
-    home.writeFile("arbre/photos/b.PNG", 9000, 'p');
-    home.writeFile("arbre/film.mkv", 120000, 'v');
-    home.writeFile("arbre/src/main.cpp", 3000, 'c');
-    home.writeFile("arbre/src/.hidden.py", 500, 'c');
-    home.writeFile("arbre/notes", 700, 'o');
-    home.writeFile("arbre/tableau.xlsx", 12000, 's');
-    home.writeFile("arbre/.git/objects/pack.zip", 90000, 'g');  // not entered
+    temp_.writeFile("arbre/photos/a.jpg", 40000, 'p');
+    temp_.writeFile("arbre/photos/b.PNG", 9000, 'p');
+    temp_.writeFile("arbre/film.mkv", 120000, 'v');
+    temp_.writeFile("arbre/src/main.cpp", 3000, 'c');
+    temp_.writeFile("arbre/src/.hidden.py", 500, 'c');
+    temp_.writeFile("arbre/notes", 700, 'o');
+    temp_.writeFile("arbre/tableau.xlsx", 12000, 's');
+    temp_.writeFile("arbre/.git/objects/pack.zip", 90000, 'g');  // not entered
     model->setStreamSource([](const FilePath& folder) { return FolderAnalyzer::stream(folder); });
-    testing::ScopedRecordingPlatform platform;
     auto view = show();
-    child<QPushButton>(*view, "analyzeFolderButton")->click();
-    ASSERT_EQ(platform->folderRequests.size(), 1u);
-    platform->folderRequests[0](FolderChoice{{home / "arbre"}, std::nullopt});
+    click(child<QPushButton>(*view, "analyzeFolderButton"));
+    pickFolder(temp_ / "arbre");
     ASSERT_TRUE(processEventsUntil([&] { return model->analysisState() == State::loaded(); }));
-    processPendingEvents();
+    deliverPending();
 
-    const FolderSummary expected = FolderAnalyzer::summarize(home / "arbre");
+    const FolderSummary expected = FolderAnalyzer::summarize(temp_ / "arbre");
     ASSERT_EQ(expected.categories.size(), 5u);
     const std::vector<QWidget*> shown = rows(*view, "legendRow");
     ASSERT_EQ(shown.size(), expected.categories.size());
@@ -389,7 +376,7 @@ TEST(DashboardTool, IsTheFirstToolAndTheScreenShownAtStart) {
     ContentView content(ToolRegistry::all());
     content.resize(900, 600);
     content.show();
-    processPendingEvents();
+    deliverPending();
     auto* view = qobject_cast<DashboardView*>(content.detailView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(&view->model(), &content.store().dashboard);
