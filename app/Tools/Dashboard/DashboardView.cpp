@@ -51,6 +51,13 @@ constexpr int legendNameWidth = 110;
 constexpr int legendPercentWidth = 40;
 constexpr int legendSizeWidth = 80;
 
+// The widths the two side-by-side blocks need; a narrower page puts their parts one under the other.
+constexpr int breakdownSpacing = 24;
+constexpr int tightSpacing = 12;
+constexpr int mainVolumeRowWidth = usageRingSide + pageSpacing + statRowWidth;
+constexpr int breakdownRowWidth = kindRingSide + breakdownSpacing + legendSymbolWidth + legendNameWidth +
+                                  legendPercentWidth + legendSizeWidth + 4 * 8;
+
 QString sizeText(int64_t bytes) { return QString::fromStdString(SizeFormatter::string(bytes)); }
 
 QColor withOpacity(QColor color, double opacity) {
@@ -144,6 +151,7 @@ DashboardView::DashboardView(DashboardViewModel& model, QWidget* parent) : ToolP
           &DashboardViewModel::analysisScannedChanged, &DashboardViewModel::analyzedFolderChanged}) {
         connect(&model_, signal, this, &DashboardView::requestSync);
     }
+    scroll_->viewport()->installEventFilter(this);
     sync();
 }
 
@@ -199,8 +207,9 @@ QWidget* DashboardView::makeMainVolumeBlock() {
     auto* block = new QWidget(this);
     block->setObjectName(QStringLiteral("mainVolume"));
     auto* layout = new QHBoxLayout(block);
+    mainVolumeLayout_ = layout;
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(28);
+    layout->setSpacing(pageSpacing);
 
     usageRing_ = new RingChart(usageRingSide, usageRingHole, block);
     usageRing_->setObjectName(QStringLiteral("usageRing"));
@@ -220,12 +229,12 @@ QWidget* DashboardView::makeMainVolumeBlock() {
     for (QLabel* label : {centreFree_, centreCaption_, centrePercent_})
         centre->addWidget(label, 0, Qt::AlignHCenter);
     centre->addStretch(1);
-    layout->addWidget(usageRing_, 0, Qt::AlignTop);
+    layout->addWidget(usageRing_, 0, Qt::AlignTop | Qt::AlignLeft);
 
     auto* stats = new QVBoxLayout;
     stats->setContentsMargins(0, 0, 0, 0);
     stats->setSpacing(12);
-    volumeName_ = Typography::label(QString(), TextStyle::Title3, block);
+    volumeName_ = new ElidedLabel(QString(), block);
     volumeName_->setObjectName(QStringLiteral("volumeName"));
     volumeName_->setFont(weighted(Typography::font(TextStyle::Title3), QFont::DemiBold));
     stats->addWidget(volumeName_);
@@ -237,7 +246,7 @@ QWidget* DashboardView::makeMainVolumeBlock() {
     stats->addWidget(makeStatRow(block, QStringLiteral("total"), QStringLiteral("Capacité totale"), totalDot_,
                                  totalValue_));
     layout->addLayout(stats);
-    layout->setAlignment(stats, Qt::AlignTop);
+    layout->setAlignment(stats, Qt::AlignTop | Qt::AlignLeft);
     layout->addStretch(1);
     return block;
 }
@@ -302,19 +311,27 @@ QWidget* DashboardView::makeAnalysisSection() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
 
+    // The title and the buttons; on a page too narrow for one line the buttons go under the title.
     auto* header = new QHBoxLayout;
+    analysisHeaderLayout_ = header;
     header->setContentsMargins(0, 0, 0, 0);
-    header->addWidget(headerLabel(QStringLiteral("Répartition par type"), analysisSymbol_, section), 0,
-                      Qt::AlignVCenter);
-    header->addStretch(1);
+    header->setSpacing(8);
+    analysisTitle_ = headerLabel(QStringLiteral("Répartition par type"), analysisSymbol_, section);
+    header->addWidget(analysisTitle_, 0, Qt::AlignVCenter);
+    analysisButtons_ = new QWidget(section);
+    auto* buttons = new QHBoxLayout(analysisButtons_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
     stopButton_ = symbolButton(QStringLiteral("stop.circle"), QStringLiteral("Arrêter"),
-                               QStringLiteral("stopAnalysisButton"), section);
+                               QStringLiteral("stopAnalysisButton"), analysisButtons_);
     connect(stopButton_, &QPushButton::clicked, &model_, &DashboardViewModel::cancelAnalysis);
     analyzeButton_ = symbolButton(QStringLiteral("folder.badge.plus"), QStringLiteral("Analyser un dossier…"),
-                                  QStringLiteral("analyzeFolderButton"), section);
+                                  QStringLiteral("analyzeFolderButton"), analysisButtons_);
     connect(analyzeButton_, &QPushButton::clicked, this, &DashboardView::chooseFolder);
-    header->addWidget(stopButton_, 0, Qt::AlignVCenter);
-    header->addWidget(analyzeButton_, 0, Qt::AlignVCenter);
+    buttons->addWidget(stopButton_, 0, Qt::AlignVCenter);
+    buttons->addWidget(analyzeButton_, 0, Qt::AlignVCenter);
+    header->addWidget(analysisButtons_, 1);
     layout->addLayout(header);
 
     hint_ = Typography::label(
@@ -342,12 +359,13 @@ QWidget* DashboardView::makeAnalysisSection() {
     breakdown_ = new QWidget(section);
     breakdown_->setObjectName(QStringLiteral("typeBreakdown"));
     auto* breakdown = new QHBoxLayout(breakdown_);
+    breakdownLayout_ = breakdown;
     breakdown->setContentsMargins(0, 0, 0, 0);
-    breakdown->setSpacing(24);
+    breakdown->setSpacing(breakdownSpacing);
     kindRing_ = new RingChart(kindRingSide, kindRingHole, breakdown_);
     kindRing_->setObjectName(QStringLiteral("kindRing"));
     kindRing_->setAccessibleName(QStringLiteral("Répartition par type"));
-    breakdown->addWidget(kindRing_, 0, Qt::AlignTop);
+    breakdown->addWidget(kindRing_, 0, Qt::AlignTop | Qt::AlignLeft);
     legendRows_ = new QVBoxLayout;
     legendRows_->setContentsMargins(0, 0, 0, 0);
     legendRows_->setSpacing(6);
@@ -425,6 +443,7 @@ void DashboardView::sync() {
     applyColors();
     syncOverview();
     syncAnalysis();
+    if (pageWidth_ > 0) arrangeForWidth(pageWidth_);
 }
 
 void DashboardView::applyColors() {
@@ -540,6 +559,31 @@ void DashboardView::showEvent(QShowEvent* event) {
     ToolPage::showEvent(event);
     // Each visit reads the capacities again; a window coming back from the task bar does not.
     if (!event->spontaneous()) model_.refresh();
+}
+
+bool DashboardView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        pageWidth_ = scroll_->viewport()->width() - 2 * pagePadding;
+        arrangeForWidth(pageWidth_);
+    }
+    return ToolPage::eventFilter(watched, event);
+}
+
+void DashboardView::arrangeForWidth(int pageWidth) {
+    // Side by side where both fit, closer together where they nearly do, else one under the
+    // other, so nothing is cut at the right edge of a narrow window.
+    const auto arrange = [pageWidth](QBoxLayout* layout, int rowWidth, int spacing) {
+        const int tightRowWidth = rowWidth - spacing + tightSpacing;
+        layout->setDirection(pageWidth >= tightRowWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        layout->setSpacing(pageWidth >= rowWidth || pageWidth < tightRowWidth ? spacing : tightSpacing);
+    };
+    arrange(mainVolumeLayout_, mainVolumeRowWidth, pageSpacing);
+    arrange(breakdownLayout_, breakdownRowWidth, breakdownSpacing);
+    // The header's width depends on which buttons show, so this runs after every sync too.
+    const int headerWidth = analysisTitle_->sizeHint().width() + analysisHeaderLayout_->spacing() +
+                            analysisButtons_->sizeHint().width();
+    analysisHeaderLayout_->setDirection(pageWidth >= headerWidth ? QBoxLayout::LeftToRight
+                                                                 : QBoxLayout::TopToBottom);
 }
 
 void DashboardView::changeEvent(QEvent* event) {

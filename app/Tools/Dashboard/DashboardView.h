@@ -9,7 +9,7 @@
 #include "core/FolderSummary.h"
 #include "core/VolumeUsage.h"
 
-class QAbstractButton;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace quillmere {
 
 class ContentUnavailableView;
+class ElidedLabel;
 class DashboardViewModel;
 class RingChart;
 class Spinner;
@@ -46,6 +47,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeToolbar();
@@ -65,6 +67,7 @@ private:
     void syncBreakdown();
     void applyColors();
     void chooseFolder();
+    void arrangeForWidth(int pageWidth);
 
     DashboardViewModel& model_;
     bool syncPending_ = false;
@@ -80,7 +83,8 @@ private:
     QLabel* centreFree_;
     QLabel* centreCaption_;
     QLabel* centrePercent_;
-    QLabel* volumeName_;
+    QBoxLayout* mainVolumeLayout_;
+    ElidedLabel* volumeName_;
     QLabel* usedDot_;
     QLabel* usedValue_;
     QLabel* freeDot_;
@@ -95,6 +99,11 @@ private:
     std::vector<VolumeUsage> shownOtherVolumes_;
     bool volumeRowsStale_ = true;
 
+    int pageWidth_ = 0;  // the scroll page's width inside its padding
+
+    QBoxLayout* analysisHeaderLayout_;
+    QWidget* analysisTitle_;
+    QWidget* analysisButtons_;
     QLabel* analysisSymbol_;
     QPushButton* stopButton_;
     QPushButton* analyzeButton_;
@@ -103,6 +112,7 @@ private:
     Spinner* spinner_;
     QLabel* scanningText_;
     QWidget* breakdown_;
+    QBoxLayout* breakdownLayout_;
     RingChart* kindRing_;
     QVBoxLayout* legendRows_;
     std::optional<FolderSummary> shownSummary_;

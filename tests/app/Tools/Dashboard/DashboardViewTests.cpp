@@ -94,7 +94,7 @@ TEST_F(DashboardViewTest, TheMainVolumeShowsItsRingCentreAndStatRows) {
     auto view = show();
     EXPECT_EQ(view->title(), "Tableau de bord");
     EXPECT_FALSE(child(*view, "unreadableDisk")->isVisibleTo(view.get()));
-    EXPECT_EQ(text(*view, "volumeName"), "Système");
+    EXPECT_EQ(child<ElidedLabel>(*view, "volumeName")->text(), "Système");
     EXPECT_EQ(text(*view, "centreFree"), sizeText(120'000'000'000));
     EXPECT_EQ(text(*view, "centrePercent"), "76 % utilisé");
     EXPECT_EQ(text(*view, "usedValue"), sizeText(380'000'000'000));
