@@ -28,6 +28,8 @@ class ContentUnavailableView;
 // per property; the view connects every one of them to requestSync(), and sync() then sets
 // visibility, enabled states and texts in one pass per event-loop turn:
 //
+//     table_ = new EntryTable(...);            // no parent: the frame's content stack takes it
+//     addContent(table_);                      // likewise welcome, scanning view
 //     connect(&model, &LargeFilesViewModel::entriesChanged, this, &ListToolFrame::requestSync);
 //     ...
 //     void LargeFilesView::sync() {
@@ -65,7 +67,10 @@ public:
     void setSelectionBarVisible(bool visible);
     bool isSelectionBarVisible() const;
 
-    // Makes `widget` the one content shown, adding it to the content area the first time.
+    // Puts a content widget (welcome, scanning, table...) into the content area, hidden until
+    // shown; the frame takes it. Give every content widget here as soon as it is made.
+    void addContent(QWidget* widget);
+    // Makes `widget` the one content shown, adding it first when needed.
     void showContent(QWidget* widget);
     QWidget* currentContent() const;
     // The "Erreur" screen with `message` verbatim, as the content.
