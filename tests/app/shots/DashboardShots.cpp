@@ -57,7 +57,7 @@ FolderSummary sampleBreakdown() {
     return FolderSummary(std::move(kinds), bytes, files);
 }
 
-enum class Analysis { none, scanning, breakdown };
+enum class Analysis { none, scanning, breakdown, unreadableHome };
 
 // Scrolls the page to its end once it is laid out (the layout settles over a few turns of the
 // event loop after the window is shown).
@@ -72,7 +72,10 @@ void scrollToEnd(QWidget* window, int turns) {
 // The real window with the Dashboard selected over a model of sample volumes; the other rows are
 // stand-ins. The model belongs to the window.
 QWidget* dashboardWindow(Analysis analysis) {
-    auto* model = new DashboardViewModel(sampleVolumes());
+    DashboardViewModel::VolumeSource volumes = sampleVolumes();
+    if (analysis == Analysis::unreadableHome)
+        volumes.mainVolume = [] { return std::optional<VolumeUsage>(); };
+    auto* model = new DashboardViewModel(volumes);
     testing::ScriptedSource<FolderAnalyzer::Progress, const FilePath&> walks;
     model->setStreamSource(walks.source());
 
@@ -83,7 +86,7 @@ QWidget* dashboardWindow(Analysis analysis) {
     auto* window = new MainWindow(tools);
     model->setParent(window);
 
-    if (analysis != Analysis::none) {
+    if (analysis == Analysis::scanning || analysis == Analysis::breakdown) {
         model->analyze(FilePath("/home/camille/Archives familiales"));
         walks.last().push({12'288, std::nullopt, FolderAnalyzer::Progress::Phase::scanning});
         testing::deliverPending();
@@ -171,6 +174,7 @@ const bool registered = [] {
     add({QStringLiteral("dashboard-overview"), [] { return dashboardWindow(Analysis::none); }});
     add({QStringLiteral("dashboard-scanning"), [] { return dashboardWindow(Analysis::scanning); }});
     add({QStringLiteral("dashboard-breakdown"), [] { return dashboardWindow(Analysis::breakdown); }});
+    add({QStringLiteral("dashboard-unreadable"), [] { return dashboardWindow(Analysis::unreadableHome); }});
     add({QStringLiteral("dashboard-ring-geometry"), [] { return new RingGeometrySheet; }, {QSize(900, 600)}});
     return true;
 }();
