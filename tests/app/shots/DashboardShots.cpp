@@ -15,6 +15,7 @@
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "app/Tools/Dashboard/RingChart.h"
 #include "core/FolderAnalyzer.h"
+#include "tests/app/Tools/Dashboard/DashboardTestSupport.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/FakeTools.h"
 #include "tests/app/support/ScriptedStream.h"
@@ -23,12 +24,9 @@ namespace quillmere::shots {
 
 namespace {
 
-VolumeUsage volume(const char* name, const char* path, int64_t total, int64_t available, bool internal) {
-    return VolumeUsage{name, FilePath(path), total, available, internal};
-}
-
 // A laptop with a second internal disk, a full backup disk and a USB key with a long label.
 DashboardViewModel::VolumeSource sampleVolumes() {
+    using testing::volume;
     const VolumeUsage system = volume("Système", "/", 512'000'000'000, 148'300'000'000, true);
     std::vector<VolumeUsage> all{
         system,
@@ -41,20 +39,18 @@ DashboardViewModel::VolumeSource sampleVolumes() {
 }
 
 FolderSummary sampleBreakdown() {
-    std::vector<CategorySize> kinds{
-        {FileKind::video, 48'200'000'000, 61},      {FileKind::image, 21'400'000'000, 18'400},
-        {FileKind::archive, 9'100'000'000, 212},    {FileKind::diskImage, 6'000'000'000, 3},
-        {FileKind::code, 4'300'000'000, 96'000},    {FileKind::audio, 3'050'000'000, 1'150},
-        {FileKind::document, 2'500'000'000, 4'300}, {FileKind::data, 900'000'000, 740},
-        {FileKind::spreadsheet, 400'000'000, 120},  {FileKind::other, 150'000'000, 9'800},
-    };
-    int64_t bytes = 0;
-    int64_t files = 0;
-    for (const CategorySize& kind : kinds) {
-        bytes += kind.totalBytes;
-        files += kind.fileCount;
-    }
-    return FolderSummary(std::move(kinds), bytes, files);
+    return testing::summaryOf({
+        {FileKind::video, 48'200'000'000, 61},
+        {FileKind::image, 21'400'000'000, 18'400},
+        {FileKind::archive, 9'100'000'000, 212},
+        {FileKind::diskImage, 6'000'000'000, 3},
+        {FileKind::code, 4'300'000'000, 96'000},
+        {FileKind::audio, 3'050'000'000, 1'150},
+        {FileKind::document, 2'500'000'000, 4'300},
+        {FileKind::data, 900'000'000, 740},
+        {FileKind::spreadsheet, 400'000'000, 120},
+        {FileKind::other, 150'000'000, 9'800},
+    });
 }
 
 enum class Analysis { none, scanning, breakdown, unreadableHome };
@@ -76,7 +72,7 @@ QWidget* dashboardWindow(Analysis analysis) {
     if (analysis == Analysis::unreadableHome)
         volumes.mainVolume = [] { return std::optional<VolumeUsage>(); };
     auto* model = new DashboardViewModel(volumes);
-    testing::ScriptedSource<FolderAnalyzer::Progress, const FilePath&> walks;
+    testing::ScriptedAnalyses walks;
     model->setStreamSource(walks.source());
 
     std::vector<ToolDescriptor> tools = testing::sampleTools();
@@ -88,16 +84,15 @@ QWidget* dashboardWindow(Analysis analysis) {
 
     if (analysis == Analysis::scanning || analysis == Analysis::breakdown) {
         model->analyze(FilePath("/home/camille/Archives familiales"));
-        walks.last().push({12'288, std::nullopt, FolderAnalyzer::Progress::Phase::scanning});
-        testing::deliverPending();
-        // The analysis sits below the overview: show it as the user would after scrolling.
-        scrollToEnd(window, 3);
+        walks.last().push(testing::scanningAt(12'288));
     }
     if (analysis == Analysis::breakdown) {
-        walks.last().push({110'784, sampleBreakdown(), FolderAnalyzer::Progress::Phase::done});
+        walks.last().push(testing::doneWith(sampleBreakdown(), 110'592));
         walks.last().finish();
-        testing::deliverPending();
     }
+    testing::deliverPending();
+    // The analysis sits below the overview: show it as the user would after scrolling.
+    if (analysis == Analysis::scanning || analysis == Analysis::breakdown) scrollToEnd(window, 3);
     return window;
 }
 

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 
@@ -362,6 +364,40 @@ TEST_F(DashboardViewTest, ARealTreeBreakdownMatchesTheCoreSummaryKindByKind) {
         EXPECT_EQ(text(*shown[i], "legendPercent"),
                   QString::number(category.totalBytes * 100 / expected.totalBytes) + " %");
     }
+}
+
+TEST_F(DashboardViewTest, TheSmallestWindowCutsNothingAtTheRightInAnyState) {
+    volumes.volumes.push_back(
+        volume("Sauvegardes", "/media/camille/Sauvegardes", 4'000'000'000'000, 0, false));
+    model->refresh();
+    auto view = std::make_unique<DashboardView>(*model);
+    view->resize(480, 357);  // the detail area of a 700 × 450 window
+    view->show();
+    deliverPending();
+    auto* scroll = child<QScrollArea>(*view, "dashboardScroll");
+    const auto fits = [&] {
+        deliverPending();
+        return scroll->horizontalScrollBar()->maximum() == 0;
+    };
+    EXPECT_TRUE(fits()) << "no analysis";
+    model->analyze(FilePath("/home/camille/Projets"));
+    EXPECT_TRUE(fits()) << "scanning, with both buttons";
+    analyses.last().push(
+        doneWith(summaryOf({{FileKind::diskImage, 9'000'000'000, 2}, {FileKind::spreadsheet, 10, 1}})));
+    analyses.last().finish();
+    EXPECT_TRUE(fits()) << "breakdown";
+    // Narrow: the legend under the ring. Wide again: beside it.
+    const auto legendBesideRing = [&] {
+        const QWidget* ring = child(*view, "kindRing");
+        const QWidget* firstRow = rows(*view, "legendRow").front();
+        return firstRow->mapTo(view.get(), QPoint()).y() <
+               ring->mapTo(view.get(), QPoint()).y() + ring->height();
+    };
+    EXPECT_FALSE(legendBesideRing());
+
+    view->resize(900, 600);
+    deliverPending();
+    EXPECT_TRUE(legendBesideRing());
 }
 
 TEST(DashboardTool, IsTheFirstToolAndTheScreenShownAtStart) {
