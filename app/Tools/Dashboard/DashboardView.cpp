@@ -152,6 +152,7 @@ DashboardView::DashboardView(DashboardViewModel& model, QWidget* parent) : ToolP
         connect(&model_, signal, this, &DashboardView::requestSync);
     }
     scroll_->viewport()->installEventFilter(this);
+    applyColors();
     sync();
 }
 
@@ -440,7 +441,6 @@ void DashboardView::requestSync() {
 
 void DashboardView::sync() {
     syncPending_ = false;
-    applyColors();
     syncOverview();
     syncAnalysis();
     if (pageWidth_ > 0) arrangeForWidth(pageWidth_);
@@ -589,6 +589,7 @@ void DashboardView::arrangeForWidth(int pageWidth) {
 void DashboardView::changeEvent(QEvent* event) {
     ToolPage::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
+        applyColors();
         volumeRowsStale_ = true;
         legendStale_ = true;
         requestSync();

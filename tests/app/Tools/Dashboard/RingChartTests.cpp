@@ -19,7 +19,7 @@ const QPointF centre(100, 100);
 
 std::vector<RingChart::Slice> slices(const std::vector<double>& values) {
     std::vector<RingChart::Slice> result;
-    for (double value : values) result.push_back({QStringLiteral("part"), value, Qt::blue, QString()});
+    for (double value : values) result.push_back({QStringLiteral("slice"), value, Qt::blue, QString()});
     return result;
 }
 
