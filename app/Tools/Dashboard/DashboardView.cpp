@@ -97,6 +97,14 @@ QWidget* headerLabel(const QString& text, QLabel*& symbol, QWidget* parent) {
     return result;
 }
 
+// Deletes the rows a list layout holds, before it is filled again.
+void removeRows(QLayout* rows) {
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
 QPushButton* symbolButton(const QString& symbol, const QString& text, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(SymbolIcon::icon(symbol), text, parent);
     button->setObjectName(name);
@@ -499,10 +507,7 @@ void DashboardView::syncOtherVolumes() {
         if (volume.url != main.url) others.push_back(volume);
     }
     if (!volumeRowsStale_ && others == shownOtherVolumes_) return;
-    while (QLayoutItem* item = otherVolumeRows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    removeRows(otherVolumeRows_);
     for (const VolumeUsage& volume : others) otherVolumeRows_->addWidget(makeVolumeRow(volume));
     shownOtherVolumes_ = std::move(others);
     volumeRowsStale_ = false;
@@ -539,10 +544,7 @@ void DashboardView::syncBreakdown() {
                           FileKindStyle::tint(category.kind, palette()), sizeText(category.totalBytes)});
     }
     kindRing_->setSlices(std::move(slices));
-    while (QLayoutItem* item = legendRows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    removeRows(legendRows_);
     for (const CategorySize& category : summary.categories) legendRows_->addWidget(makeLegendRow(category));
     shownSummary_ = summary;
     legendStale_ = false;
