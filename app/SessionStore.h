@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
+#include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 
 namespace quillmere {
@@ -19,6 +20,7 @@ public:
     SessionStore(const SessionStore&) = delete;
     SessionStore& operator=(const SessionStore&) = delete;
 
+    DashboardViewModel dashboard;
     LargeFilesViewModel largeFiles;
     DuplicatesViewModel duplicates;
 };

@@ -1,6 +1,7 @@
 #include "app/ToolRegistry.h"
 
 #include "app/Tools/Duplicates/DuplicatesTool.h"
+#include "app/Tools/Dashboard/DashboardTool.h"
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
 
 namespace quillmere::ToolRegistry {
@@ -10,6 +11,7 @@ const std::vector<ToolDescriptor>& all() {
     // duplicates, build-caches, git-repos (for example `LargeFilesTool::descriptor,` with the
     // tool's header included above).
     static const std::vector<ToolDescriptor> tools{
+        DashboardTool::descriptor,
         LargeFilesTool::descriptor,
         DuplicatesTool::descriptor,
     };
