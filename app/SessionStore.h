@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
+#include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 
 namespace quillmere {
 
@@ -19,6 +20,7 @@ public:
     SessionStore& operator=(const SessionStore&) = delete;
 
     FolderNavigatorViewModel diskUsage;
+    LargeFilesViewModel largeFiles;
 };
 
 }  // namespace quillmere
