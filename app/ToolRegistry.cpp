@@ -1,5 +1,6 @@
 #include "app/ToolRegistry.h"
 
+#include "app/Tools/DiskUsage/DiskUsageTool.h"
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
 
 namespace quillmere::ToolRegistry {
@@ -9,6 +10,7 @@ const std::vector<ToolDescriptor>& all() {
     // duplicates, build-caches, git-repos (for example `LargeFilesTool::descriptor,` with the
     // tool's header included above).
     static const std::vector<ToolDescriptor> tools{
+        DiskUsageTool::descriptor,
         LargeFilesTool::descriptor,
     };
     return tools;

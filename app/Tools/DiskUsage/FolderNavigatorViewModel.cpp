@@ -128,7 +128,7 @@ void FolderNavigatorViewModel::refreshCurrent() {
 }
 
 void FolderNavigatorViewModel::cancelScan() {
-    if (state_.kind != State::Kind::scanning) return;
+    if (!state_.isScanning()) return;
     scanTask_.reset();
     setState(State::loaded());
 }

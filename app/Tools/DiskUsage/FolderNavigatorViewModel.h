@@ -16,6 +16,7 @@
 #include "app/Platform.h"
 #include "app/ScanDeletions.h"
 #include "app/StreamReceiver.h"
+#include "app/ToolState.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 #include "core/FileScanner.h"
@@ -35,18 +36,8 @@ namespace quillmere {
 class FolderNavigatorViewModel : public QObject {
     Q_OBJECT
 public:
-    struct State {
-        enum class Kind { idle, scanning, loaded, error };
-        Kind kind = Kind::idle;
-        QString message;  // the French text of an error
-
-        static State idle() { return {}; }
-        static State scanning() { return {Kind::scanning, {}}; }
-        static State loaded() { return {Kind::loaded, {}}; }
-        static State error(QString message) { return {Kind::error, std::move(message)}; }
-
-        friend bool operator==(const State&, const State&) = default;
-    };
+    // idle, scanning, loaded or error, as every list tool.
+    using State = ToolState;
 
     using StreamSource =
         std::function<Stream<FileScanner::ScanProgress>(const FilePath& folder, bool useCache)>;

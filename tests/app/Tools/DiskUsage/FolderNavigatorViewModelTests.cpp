@@ -15,6 +15,7 @@
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "core/FileScanner.h"
 #include "tests/app/support/RecordingPlatform.h"
+#include "tests/app/support/ScriptedStream.h"
 #include "tests/support/HomeTrashTest.h"
 #include "tests/support/TempDir.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using FileScanner::ScanProgress;
 using State = FolderNavigatorViewModel::State;
+using testing::deliverPending;
 using testing::exists;
 
 template <class Predicate>
@@ -31,10 +33,6 @@ bool processEventsUntil(Predicate done) {
     timer.start();
     while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
-}
-
-void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
 Entry folder(const std::string& path, int64_t size = 10) {
@@ -56,39 +54,38 @@ std::vector<QString> names(const std::vector<BreadcrumbItem>& items) {
     return result;
 }
 
-// Listings the test writes itself: every request is recorded with a producer to answer it.
+// Listings the test writes itself, and the cache invalidations the model asks for, in order.
 struct ScriptedListings {
-    struct Request {
-        FilePath folder;
-        bool useCache;
-        StreamProducer<ScanProgress> producer;
-    };
-    std::vector<Request> requests;
+    testing::ScriptedSource<ScanProgress, const FilePath&, bool> listings{StreamBuffering::Unbounded};
     std::vector<FilePath> invalidated;
     std::vector<std::string> events;  // "list <folder> <cache|disk>" and "invalidate <folder>", in order
 
     void attach(FolderNavigatorViewModel& model) {
-        model.setStreamSource([this](const FilePath& folder, bool useCache) {
-            auto [stream, producer] = makeStream<ScanProgress>(StreamBuffering::Unbounded);
-            requests.push_back({folder, useCache, producer});
+        model.setStreamSource([this, source = listings.source()](const FilePath& folder, bool useCache) {
             events.push_back("list " + folder.bytes() + (useCache ? " cache" : " disk"));
-            return stream;
+            return source(folder, useCache);
         });
         model.setCacheInvalidation([this](const FilePath& folder) {
             invalidated.push_back(folder);
             events.push_back("invalidate " + folder.bytes());
         });
     }
-    // Answers the newest request with one snapshot, and ends it when asked.
+    std::size_t count() const { return listings.count(); }
+    const FilePath& folder(std::size_t index) const { return std::get<0>(listings.calls()[index].arguments); }
+    bool useCache(std::size_t index) const { return std::get<1>(listings.calls()[index].arguments); }
+    const FilePath& lastFolder() const { return folder(count() - 1); }
+    bool lastUsedCache() const { return useCache(count() - 1); }
+
+    // Answers the newest listing with one snapshot, and ends it when asked.
     void send(std::vector<Entry> entries, int64_t total, bool end = false) {
-        const auto count = static_cast<int64_t>(entries.size());
-        requests.back().producer.yield(ScanProgress{std::move(entries), count, total, false});
-        if (end) requests.back().producer.finish();
-        settle();
+        const auto sized = static_cast<int64_t>(entries.size());
+        listings.last().push(ScanProgress{std::move(entries), sized, total, false});
+        if (end) listings.last().finish();
+        deliverPending();
     }
     void finish() {
-        requests.back().producer.finish();
-        settle();
+        listings.last().finish();
+        deliverPending();
     }
 };
 
@@ -125,9 +122,9 @@ TEST_F(FolderNavigatorTest, OpeningARootListsItFromTheCacheAndRemembersIt) {
     QSignalSpy states(&model_, &FolderNavigatorViewModel::stateChanged);
     model_.open(FilePath("/r"));
     EXPECT_EQ(model_.state(), State::scanning());
-    ASSERT_EQ(listings_.requests.size(), 1u);
-    EXPECT_EQ(listings_.requests[0].folder, FilePath("/r"));
-    EXPECT_TRUE(listings_.requests[0].useCache);
+    ASSERT_EQ(listings_.count(), 1u);
+    EXPECT_EQ(listings_.folder(0), FilePath("/r"));
+    EXPECT_TRUE(listings_.useCache(0));
     EXPECT_EQ(model_.currentURL(), FilePath("/r"));
     EXPECT_EQ(names(model_.breadcrumb()), (std::vector<QString>{"r"}));
     EXPECT_EQ(RecentFolders::shared().urls().front(), FilePath("/r"));
@@ -178,8 +175,8 @@ TEST_F(FolderNavigatorTest, HistoryAndBreadcrumbFollowEveryWayOfMoving) {
         step.act(model_);
         listings_.finish();
         EXPECT_EQ(model_.currentURL(), FilePath(step.current));
-        EXPECT_EQ(listings_.requests.back().folder, FilePath(step.current));
-        EXPECT_TRUE(listings_.requests.back().useCache);
+        EXPECT_EQ(listings_.lastFolder(), FilePath(step.current));
+        EXPECT_TRUE(listings_.lastUsedCache());
         EXPECT_EQ(names(model_.breadcrumb()), step.crumbs);
         EXPECT_EQ(model_.canGoBack(), step.canGoBack);
         EXPECT_EQ(model_.state(), State::loaded());
@@ -188,10 +185,10 @@ TEST_F(FolderNavigatorTest, HistoryAndBreadcrumbFollowEveryWayOfMoving) {
     EXPECT_EQ(crumbs[0].url, FilePath("/r"));
 
     // Neither the current folder in the breadcrumb nor "Retour" with an empty history moves.
-    const std::size_t before = listings_.requests.size();
+    const std::size_t before = listings_.count();
     model_.navigateViaBreadcrumb(FilePath("/r"));
     model_.goBack();
-    EXPECT_EQ(listings_.requests.size(), before);
+    EXPECT_EQ(listings_.count(), before);
     EXPECT_EQ(model_.currentURL(), FilePath("/r"));
 }
 
@@ -220,7 +217,7 @@ TEST_F(FolderNavigatorTest, ActivatingAFileOrALinkRevealsItAndChangesNothing) {
     model_.activate(children[1]);
     model_.activate(children[2]);
     EXPECT_EQ(platform->revealed, (std::vector<FilePath>{FilePath("/r/f.txt"), FilePath("/r/link")}));
-    EXPECT_EQ(listings_.requests.size(), 1u);
+    EXPECT_EQ(listings_.count(), 1u);
     EXPECT_EQ(model_.entries(), children);
     EXPECT_EQ(model_.currentURL(), FilePath("/r"));
     EXPECT_FALSE(model_.canGoBack());
@@ -263,7 +260,7 @@ TEST_F(FolderNavigatorTest, StoppingKeepsWhatWasSizedAndIgnoresTheRest) {
     EXPECT_EQ(names(model_.entries()), (std::vector<std::string>{"a"}));
     EXPECT_EQ(model_.scanCompleted(), 1);
     EXPECT_EQ(model_.scanTotal(), 3);
-    EXPECT_TRUE(listings_.requests[0].producer.isTerminated());  // the listing was told to stop
+    EXPECT_TRUE(listings_.listings[0].cancelled());  // the listing was told to stop
     listings_.send({file("/r/a", 9), file("/r/b", 5)}, 3, true);
     EXPECT_EQ(names(model_.entries()), (std::vector<std::string>{"a"}));
 
@@ -275,11 +272,11 @@ TEST_F(FolderNavigatorTest, StoppingKeepsWhatWasSizedAndIgnoresTheRest) {
 TEST_F(FolderNavigatorTest, MovingOnCancelsTheListingOfTheFolderLeft) {
     openRoot({folder("/r/a"), folder("/r/b")});
     model_.activate(folder("/r/a"));
-    const StreamProducer<ScanProgress> left = listings_.requests.back().producer;
+    testing::ScriptedStream<ScanProgress>& left = listings_.listings.last();
     model_.goBack();  // "Retour" while a's listing runs
-    EXPECT_TRUE(left.isTerminated());
-    left.yield(ScanProgress{{file("/r/a/late")}, 1, 1, false});
-    settle();
+    EXPECT_TRUE(left.cancelled());
+    EXPECT_FALSE(left.push(ScanProgress{{file("/r/a/late")}, 1, 1, false}));
+    deliverPending();
     EXPECT_EQ(model_.currentURL(), FilePath("/r"));
     EXPECT_TRUE(model_.entries().empty());
     EXPECT_EQ(model_.state(), State::scanning());
