@@ -71,6 +71,9 @@ public:
     void setSelectionBarVisible(bool visible);
     bool isSelectionBarVisible() const;
 
+    // Puts `widget` in the content area without showing it. A content widget made with the view as
+    // its parent would otherwise show over the toolbar until its first showContent().
+    void addContent(QWidget* widget);
     // Makes `widget` the one content shown, adding it to the content area the first time.
     void showContent(QWidget* widget);
     QWidget* currentContent() const;

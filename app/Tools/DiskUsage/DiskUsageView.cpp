@@ -144,6 +144,8 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     treemap_ = new TreemapView({}, activate, requestDeletion, maxTreemapTiles, this);
     treemap_->setObjectName(QStringLiteral("treemap"));
     treemap_->setAccessibleName(QStringLiteral("Treemap"));
+    for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_, treemap_})
+        addContent(content);
 
     for (auto signal :
          {&FolderNavigatorViewModel::stateChanged, &FolderNavigatorViewModel::entriesChanged,

@@ -135,6 +135,9 @@ TEST_F(DiskUsageViewTest, ToolbarRowsAndContentFollowTheState) {
         EXPECT_EQ(view.currentContent()->objectName(), e.content);
     };
     check({"first display", false, true, false, false, false, false, false, false, "welcome"});
+    for (const char* other : {"scanningView", "entryTable", "treemap"}) {
+        EXPECT_FALSE(shown(part(other))) << other << " shows beside the welcome screen";
+    }
 
     click(part<QPushButton>("chooseFolderButton"));
     pickFolder(root_);
