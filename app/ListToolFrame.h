@@ -71,10 +71,10 @@ public:
     void setSelectionBarVisible(bool visible);
     bool isSelectionBarVisible() const;
 
-    // Puts `widget` in the content area without showing it. A content widget made with the view as
-    // its parent would otherwise show over the toolbar until its first showContent().
+    // Puts a content widget (welcome, scanning, table...) into the content area, hidden until
+    // shown; the frame takes it. Give every content widget here as soon as it is made.
     void addContent(QWidget* widget);
-    // Makes `widget` the one content shown, adding it to the content area the first time.
+    // Makes `widget` the one content shown, adding it first when needed.
     void showContent(QWidget* widget);
     QWidget* currentContent() const;
     // The "Erreur" screen with `message` verbatim, as the content.
