@@ -1,7 +1,7 @@
 #include "app/Tools/DiskUsage/DiskUsageView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -10,6 +10,7 @@
 #include "app/Breadcrumb.h"
 #include "app/Colors.h"
 #include "app/DeleteConfirmation.h"
+#include "app/ElidedLabel.h"
 #include "app/EntrySortOrder.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
@@ -93,18 +94,23 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
 
     export_ = new ExportButton({}, QStringLiteral("espace-disque"), this);
     export_->setObjectName(QStringLiteral("exportButton"));
-    count_ = Typography::label(QString(), TextStyle::Body, this, Colors::secondary(palette()));
-    count_->setFont(Typography::monospacedDigits(count_->font()));
+    // The one part of the row that gives way in a narrow window.
+    count_ = new ElidedLabel(QString(), this);
+    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
     count_->setObjectName(QStringLiteral("countLabel"));
+    Typography::setTextColor(count_, Colors::secondary(palette()));
+    for (QWidget* fixed : std::initializer_list<QWidget*>{back_, choose_, stop_, refresh_, export_}) {
+        fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
     QHBoxLayout* bar = toolbar();
     for (QWidget* control : std::initializer_list<QWidget*>{back_, choose_, stop_, refresh_}) {
         bar->addWidget(control, 0, Qt::AlignVCenter);
     }
     bar->addStretch(1);
-    for (QWidget* control : std::initializer_list<QWidget*>{mode_, export_, count_}) {
-        bar->addWidget(control, 0, Qt::AlignVCenter);
-    }
+    bar->addWidget(mode_, 0, Qt::AlignVCenter);
+    bar->addWidget(export_, 0, Qt::AlignVCenter);
+    bar->addWidget(count_, 1, Qt::AlignVCenter);
 
     breadcrumb_ = new Breadcrumb(
         {}, [this](const FilePath& url) { model_.navigateViaBreadcrumb(url); }, this);
@@ -157,6 +163,12 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     }
     connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
     syncNow();
+}
+
+void DiskUsageView::changeEvent(QEvent* event) {
+    ListToolFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Typography::setTextColor(count_, Colors::secondary(palette()));
 }
 
 void DiskUsageView::chooseFolder() {

@@ -6,7 +6,6 @@
 #include "app/ListToolFrame.h"
 #include "core/Entry.h"
 
-class QLabel;
 class QPushButton;
 
 namespace quillmere {
@@ -14,6 +13,7 @@ namespace quillmere {
 class Breadcrumb;
 class DeleteConfirmation;
 class DisplayModePicker;
+class ElidedLabel;
 class EntrySortOrder;
 class EntryTable;
 class ExportButton;
@@ -50,6 +50,7 @@ public:
 
 protected:
     void sync() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void chooseFolder();
@@ -67,7 +68,7 @@ private:
     QPushButton* refresh_;
     DisplayModePicker* mode_;
     ExportButton* export_;
-    QLabel* count_;
+    ElidedLabel* count_;
     Breadcrumb* breadcrumb_;
     ScanProgressBar* progress_;
     SelectionBar* selectionBar_;

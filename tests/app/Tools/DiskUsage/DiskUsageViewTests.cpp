@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Breadcrumb.h"
+#include "app/ElidedLabel.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
 #include "app/ScanProgressBar.h"
@@ -149,14 +150,14 @@ TEST_F(DiskUsageViewTest, ToolbarRowsAndContentFollowTheState) {
 
     send(3, 3, true);
     check({"loaded", false, true, false, true, true, true, false, true, "entryTable"});
-    EXPECT_EQ(part<QLabel>("countLabel")->text(),
+    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(),
               "3 éléments · " + QString::fromStdString(SizeFormatter::string(600)));
 
     model_->setSearchText("b");
     deliverPending();
     EXPECT_EQ(names(part<EntryTable>("entryTable")->entries()), (std::vector<std::string>{"b"}));
     EXPECT_EQ(names(part<ExportButton>("exportButton")->entries()), (std::vector<std::string>{"b"}));
-    EXPECT_EQ(part<QLabel>("countLabel")->text(),
+    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(),
               "3 éléments · " + QString::fromStdString(SizeFormatter::string(600)));  // all children
     model_->setSearchText("");
 
@@ -168,7 +169,7 @@ TEST_F(DiskUsageViewTest, ToolbarRowsAndContentFollowTheState) {
     listings_.last().finish();
     deliverPending();
     check({"an empty folder", true, true, false, true, true, true, false, false, "entryTable"});
-    EXPECT_EQ(part<QLabel>("countLabel")->text(),
+    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(),
               "0 éléments · " + QString::fromStdString(SizeFormatter::string(0)));
 
     click(part<QPushButton>("chooseFolderButton"));
