@@ -33,12 +33,6 @@ namespace quillmere {
 
 namespace {
 
-int64_t sizeOf(const std::vector<Entry>& entries) {
-    int64_t total = 0;
-    for (const Entry& entry : entries) total += entry.sizeBytes;
-    return total;
-}
-
 QPushButton* toolbarButton(const char* symbol, const QString& text, const char* objectName, QWidget* parent) {
     auto* button = new QPushButton(SymbolIcon::icon(symbol), text, parent);
     button->setObjectName(QString::fromLatin1(objectName));
@@ -195,11 +189,24 @@ std::vector<Entry> DiskUsageView::selectedEntries() const {
     return ticked;
 }
 
+int64_t DiskUsageView::selectedSize(const std::vector<Entry>& shown) const {
+    int64_t total = 0;
+    if (selection_->empty()) return total;
+    for (const Entry& entry : shown) {
+        if (selection_->contains(entry.url)) total += entry.sizeBytes;
+    }
+    return total;
+}
+
 void DiskUsageView::sync() {
     const ToolState& state = model_.state();
     const bool scanning = state.isScanning();
     const bool loaded = state.isLoaded();
-    const std::vector<Entry> shown = model_.filteredEntries();
+    // Without a filter the model's own list is shown: a folder of 100,000 children is not copied
+    // once more on every turn.
+    const bool filtering = !model_.searchText().isEmpty();
+    const std::vector<Entry> filtered = filtering ? model_.filteredEntries() : std::vector<Entry>{};
+    const std::vector<Entry>& shown = filtering ? filtered : model_.entries();
 
     back_->setEnabled(model_.canGoBack());
     choose_->setEnabled(!scanning);
@@ -229,8 +236,7 @@ void DiskUsageView::sync() {
 
     const bool showsSelectionBar = !useTreemap_ && (scanning || loaded) && !shown.empty();
     setSelectionBarVisible(showsSelectionBar);
-    if (showsSelectionBar)
-        selectionBar_->setSelection(int64_t(selection_->size()), sizeOf(selectedEntries()));
+    if (showsSelectionBar) selectionBar_->setSelection(int64_t(selection_->size()), selectedSize(shown));
 
     if (state.isIdle()) {
         showContent(welcome_);

@@ -55,6 +55,8 @@ protected:
 private:
     void chooseFolder();
     void setUseTreemap(bool treemap);
+    // The size of the ticked entries among `shown`.
+    int64_t selectedSize(const std::vector<Entry>& shown) const;
 
     FolderNavigatorViewModel& model_;
     bool useTreemap_;
