@@ -247,8 +247,13 @@ Entry makeEntry(const FilePath& url, const NodeInfo& node) {
 }
 
 void SizedEntries::add(std::vector<Entry> entries) {
+    // A batch (a folder's files, known at once) is sorted here, on the producer's thread, so that
+    // the snapshot built on the consumer's thread only has to merge it.
+    if (entries.size() > 1) std::stable_sort(entries.begin(), entries.end(), byLargerSize);
     std::lock_guard lock(mutex_);
+    const bool onlyArrivals = entries_.size() == sortedCount_;
     entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    arrivalsSorted_ = onlyArrivals;
 }
 
 std::optional<ScanProgress> SizedEntries::snapshot() {
@@ -270,9 +275,10 @@ std::vector<Entry> SizedEntries::sorted() {
 // sort of the whole completion-ordered list, at the cost of one merge per snapshot.
 void SizedEntries::sortLocked() {
     const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-    std::stable_sort(middle, entries_.end(), byLargerSize);
+    if (!arrivalsSorted_) std::stable_sort(middle, entries_.end(), byLargerSize);
     std::inplace_merge(entries_.begin(), middle, entries_.end(), byLargerSize);
     sortedCount_ = entries_.size();
+    arrivalsSorted_ = false;
 }
 
 Stream<ScanProgress> directEntriesStream(const FilePath& of, bool useCache) {
