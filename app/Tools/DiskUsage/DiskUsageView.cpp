@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <unordered_set>
 
@@ -189,6 +190,19 @@ std::vector<Entry> DiskUsageView::selectedEntries() const {
     return ticked;
 }
 
+// The export button keeps its own copy of the list shown. For a folder of 100,000 children that
+// copy is made on a turn of its own, not on the one that fills the table.
+void DiskUsageView::scheduleExportUpdate() {
+    if (exportUpdatePending_) return;
+    exportUpdatePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        exportUpdatePending_ = false;
+        if (!model_.state().isLoaded()) return;
+        std::vector<Entry> shown = model_.filteredEntries();
+        if (export_->entries() != shown) export_->setEntries(std::move(shown));
+    });
+}
+
 int64_t DiskUsageView::selectedSize(const std::vector<Entry>& shown) const {
     int64_t total = 0;
     if (selection_->empty()) return total;
@@ -217,7 +231,7 @@ void DiskUsageView::sync() {
     export_->setVisible(loaded);
     count_->setVisible(loaded);
     if (loaded) {
-        if (export_->entries() != shown) export_->setEntries(shown);
+        if (export_->entries() != shown) scheduleExportUpdate();
         count_->setText(countText(model_.entries().size(), model_.currentTotalSize()));
     }
 

@@ -55,11 +55,13 @@ protected:
 private:
     void chooseFolder();
     void setUseTreemap(bool treemap);
+    void scheduleExportUpdate();
     // The size of the ticked entries among `shown`.
     int64_t selectedSize(const std::vector<Entry>& shown) const;
 
     FolderNavigatorViewModel& model_;
     bool useTreemap_;
+    bool exportUpdatePending_ = false;
     SelectionSet* selection_;
     EntrySortOrder* sortOrder_;
     DeleteConfirmation* confirmation_;
