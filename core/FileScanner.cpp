@@ -168,6 +168,18 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
         one.push_back(std::move(entry));
         publishAll(std::move(one));
     };
+    // The children known at once come first, before any sizing starts. When they are all the
+    // children (a folder of files), their one snapshot is built here rather than lazily, so that
+    // the consumer's thread does not copy a list of 100,000 entries to take it.
+    const std::size_t childCount = children->size();
+    auto publishKnown = [&](std::vector<Entry> entries) {
+        if (entries.size() != childCount || stop.stop_requested()) {
+            publishAll(std::move(entries));
+            return;
+        }
+        state->add(std::move(entries));
+        if (auto whole = state->snapshot()) producer.yield(std::move(*whole));
+    };
 
     if (auto seam = currentSeam()) {
         std::mutex heldMutex;
@@ -188,7 +200,7 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
             publish(std::move(entry));
         }
     } else {
-        measureChildren(*children, needsSizing, publishAll, publish);
+        measureChildren(*children, needsSizing, publishKnown, publish);
     }
 
     if (!cancelled.load() && !stop.stop_requested() && sizeCache().generation() == generation) {
