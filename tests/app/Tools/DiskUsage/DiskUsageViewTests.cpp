@@ -82,11 +82,11 @@ protected:
         send(3, 3, true);
     }
     template <class W = QWidget>
-    W* part(const char* name) const {
+    W* widget(const char* name) const {
         return findByName<W>(view_.get(), QString::fromLatin1(name));
     }
     QPoint rowCentre(const std::string& name) const {
-        auto* table = part<EntryTable>("entryTable");
+        auto* table = widget<EntryTable>("entryTable");
         for (int row = 0; row < table->model()->rowCount(); ++row) {
             if (table->entryModel()->entryAt(row).name == name) {
                 return table->visualRect(table->model()->index(row, EntryTable::nameColumn)).center();
@@ -96,7 +96,7 @@ protected:
         return {};
     }
     QPointF tileCentre(const std::string& name) const {
-        auto* treemap = part<TreemapView>("treemap");
+        auto* treemap = widget<TreemapView>("treemap");
         for (const auto& tile : treemap->tiles()) {
             const auto& item = treemap->shownItems()[tile.index];
             if (const auto* entry = std::get_if<Entry>(&item); entry && entry->name == name)
@@ -122,14 +122,14 @@ TEST_F(DiskUsageViewTest, ToolbarRowsAndContentFollowTheState) {
     DiskUsageView& view = makeView();
     const auto check = [&](const Expected& e) {
         SCOPED_TRACE(e.when);
-        EXPECT_EQ(part<QPushButton>("backButton")->isEnabled(), e.back);
-        EXPECT_EQ(part<QPushButton>("chooseFolderButton")->isEnabled(), e.choose);
-        EXPECT_EQ(shown(part("stopButton")), e.stop);
-        EXPECT_EQ(part<QPushButton>("refreshButton")->isEnabled(), e.refresh);
-        EXPECT_EQ(shown(part("displayModePicker")), e.loadedGroup);
-        EXPECT_EQ(shown(part("exportButton")), e.loadedGroup);
-        EXPECT_EQ(shown(part("countLabel")), e.loadedGroup);
-        EXPECT_EQ(shown(part("breadcrumb")), e.breadcrumb);
+        EXPECT_EQ(widget<QPushButton>("backButton")->isEnabled(), e.back);
+        EXPECT_EQ(widget<QPushButton>("chooseFolderButton")->isEnabled(), e.choose);
+        EXPECT_EQ(shown(widget("stopButton")), e.stop);
+        EXPECT_EQ(widget<QPushButton>("refreshButton")->isEnabled(), e.refresh);
+        EXPECT_EQ(shown(widget("displayModePicker")), e.loadedGroup);
+        EXPECT_EQ(shown(widget("exportButton")), e.loadedGroup);
+        EXPECT_EQ(shown(widget("countLabel")), e.loadedGroup);
+        EXPECT_EQ(shown(widget("breadcrumb")), e.breadcrumb);
         EXPECT_EQ(view.isProgressVisible(), e.progress);
         EXPECT_EQ(view.isSelectionBarVisible(), e.selectionBar);
         ASSERT_NE(view.currentContent(), nullptr);
@@ -137,48 +137,48 @@ TEST_F(DiskUsageViewTest, ToolbarRowsAndContentFollowTheState) {
     };
     check({"first display", false, true, false, false, false, false, false, false, "welcome"});
     for (const char* other : {"scanningView", "entryTable", "treemap"}) {
-        EXPECT_FALSE(shown(part(other))) << other << " shows beside the welcome screen";
+        EXPECT_FALSE(shown(widget(other))) << other << " shows beside the welcome screen";
     }
 
-    click(part<QPushButton>("chooseFolderButton"));
+    click(widget<QPushButton>("chooseFolderButton"));
     pickFolder(root_);
     check({"listing, nothing sized", false, false, true, false, false, true, false, false, "scanningView"});
 
     send(1, 3);
     check({"listing, one of three", false, false, true, false, false, true, true, true, "entryTable"});
-    EXPECT_EQ(part<ScanProgressBar>("scanProgressBar")->statusText(), "Analyse en cours… 1/3");
+    EXPECT_EQ(widget<ScanProgressBar>("scanProgressBar")->statusText(), "Analyse en cours… 1/3");
 
     send(3, 3, true);
     check({"loaded", false, true, false, true, true, true, false, true, "entryTable"});
-    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(),
+    EXPECT_EQ(widget<ElidedLabel>("countLabel")->text(),
               "3 éléments · " + QString::fromStdString(SizeFormatter::string(600)));
 
     model_->setSearchText("b");
     deliverPending();
-    EXPECT_EQ(names(part<EntryTable>("entryTable")->entries()), (std::vector<std::string>{"b"}));
-    EXPECT_EQ(names(part<ExportButton>("exportButton")->entries()), (std::vector<std::string>{"b"}));
-    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(),
+    EXPECT_EQ(names(widget<EntryTable>("entryTable")->entries()), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(names(widget<ExportButton>("exportButton")->entries()), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(widget<ElidedLabel>("countLabel")->text(),
               "3 éléments · " + QString::fromStdString(SizeFormatter::string(600)));  // all children
     model_->setSearchText("");
 
     model_->activate(children_[0]);
     deliverPending();
     check({"entering a folder", true, false, true, false, false, true, false, false, "scanningView"});
-    EXPECT_EQ(part<Breadcrumb>("breadcrumb")->items().size(), 2u);
+    EXPECT_EQ(widget<Breadcrumb>("breadcrumb")->items().size(), 2u);
     listings_.last().push(ScanProgress{});
     listings_.last().finish();
     deliverPending();
     check({"an empty folder", true, true, false, true, true, true, false, false, "entryTable"});
-    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(),
+    EXPECT_EQ(widget<ElidedLabel>("countLabel")->text(),
               "0 éléments · " + QString::fromStdString(SizeFormatter::string(0)));
 
-    click(part<QPushButton>("chooseFolderButton"));
+    click(widget<QPushButton>("chooseFolderButton"));
     answerPicker(FolderChoice{{}, QStringLiteral("refusé")});
     check({"a failed pick", true, true, false, true, false, true, false, false, "errorView"});
 
-    click(part<QPushButton>("backButton"));
+    click(widget<QPushButton>("backButton"));
     check({"back, while listing", false, false, true, false, false, true, false, false, "scanningView"});
-    click(part<QPushButton>("stopButton"));
+    click(widget<QPushButton>("stopButton"));
     check({"stopped", false, true, false, true, true, true, false, false, "entryTable"});
 }
 
@@ -187,12 +187,12 @@ TEST_F(DiskUsageViewTest, TheTreemapKeepsTheTicksAndTheModeIsRemembered) {
     DiskUsageView& view = makeView();
     view.selection().insert(children_[1].url);
     deliverPending();
-    EXPECT_EQ(part<SelectionBar>("selectionBar")->selectedCount(), 1);
+    EXPECT_EQ(widget<SelectionBar>("selectionBar")->selectedCount(), 1);
 
-    click(part<DisplayModePicker>("displayModePicker")->treemapSegment());
+    click(widget<DisplayModePicker>("displayModePicker")->treemapSegment());
     EXPECT_EQ(view.currentContent()->objectName(), "treemap");
     EXPECT_FALSE(view.isSelectionBarVisible());
-    EXPECT_EQ(names(part<TreemapView>("treemap")->entries()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(names(widget<TreemapView>("treemap")->entries()), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_TRUE(Settings::diskUsageTreemap());
 
     // A view built later (another visit of the tool, another launch) shows the treemap at once.
@@ -203,10 +203,10 @@ TEST_F(DiskUsageViewTest, TheTreemapKeepsTheTicksAndTheModeIsRemembered) {
     EXPECT_TRUE(findByName<DisplayModePicker>(second.get(), "displayModePicker")->isTreemap());
     second.reset();
 
-    click(part<DisplayModePicker>("displayModePicker")->tableSegment());
+    click(widget<DisplayModePicker>("displayModePicker")->tableSegment());
     EXPECT_EQ(view.currentContent()->objectName(), "entryTable");
     EXPECT_TRUE(view.isSelectionBarVisible());
-    EXPECT_EQ(part<SelectionBar>("selectionBar")->selectedCount(), 1);
+    EXPECT_EQ(widget<SelectionBar>("selectionBar")->selectedCount(), 1);
     EXPECT_TRUE(view.selection().contains(children_[1].url));
     EXPECT_FALSE(Settings::diskUsageTreemap());
 }
@@ -215,7 +215,7 @@ TEST_F(DiskUsageViewTest, ATileDeletesItsOwnEntryWithUndo) {
     Settings::setDiskUsageTreemap(true);
     openRootLoaded();
     makeView();
-    auto* treemap = part<TreemapView>("treemap");
+    auto* treemap = widget<TreemapView>("treemap");
     const QPoint position = tileCentre("b").toPoint();
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, treemap->mapToGlobal(position));
     QCoreApplication::sendEvent(treemap, &event);
@@ -245,7 +245,7 @@ TEST_F(DiskUsageViewTest, ATileDeletesItsOwnEntryWithUndo) {
 TEST_F(DiskUsageViewTest, DoubleClickEntersAFolderAndRevealsAFile) {
     openRootLoaded();
     makeView();
-    auto* table = part<EntryTable>("entryTable");
+    auto* table = widget<EntryTable>("entryTable");
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rowCentre("b"));
     deliverPending();
     EXPECT_EQ(platform_->revealed, (std::vector<FilePath>{children_[1].url}));
@@ -254,16 +254,16 @@ TEST_F(DiskUsageViewTest, DoubleClickEntersAFolderAndRevealsAFile) {
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rowCentre("a"));
     deliverPending();
     EXPECT_EQ(model_->currentURL(), children_[0].url);
-    EXPECT_TRUE(part<QPushButton>("backButton")->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("backButton")->isEnabled());
     ASSERT_EQ(listings_.count(), 2u);
     EXPECT_EQ(std::get<0>(listings_.calls()[1].arguments), children_[0].url);
 
     // The breadcrumb leads back up.
-    auto* breadcrumb = part<Breadcrumb>("breadcrumb");
+    auto* breadcrumb = widget<Breadcrumb>("breadcrumb");
     ASSERT_EQ(breadcrumb->buttons().size(), 2u);
     click(breadcrumb->buttons()[0]);
     EXPECT_EQ(model_->currentURL(), root_);
-    EXPECT_FALSE(part<QPushButton>("backButton")->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>("backButton")->isEnabled());
 }
 
 }  // namespace
