@@ -232,7 +232,10 @@ void DiskUsageView::sync() {
     count_->setVisible(loaded);
     if (loaded) {
         if (export_->entries() != shown) scheduleExportUpdate();
-        count_->setText(countText(model_.entries().size(), model_.currentTotalSize()));
+        const QString count = countText(model_.entries().size(), model_.currentTotalSize());
+        count_->setText(count);
+        count_->setAccessibleName(count);  // painted text: screen readers need it spelled out
+        count_->setToolTip(count);         // the whole text when a narrow window shortens it
     }
 
     std::vector<BreadcrumbItem> crumbs = model_.breadcrumb();
