@@ -24,6 +24,7 @@
 #include "app/Settings.h"
 #include "app/SymbolIcon.h"
 #include "app/ToolWelcome.h"
+#include "app/Tools/DiskUsage/CompactButton.h"
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "app/TreemapView.h"
@@ -34,8 +35,10 @@ namespace quillmere {
 
 namespace {
 
-QPushButton* toolbarButton(const char* symbol, const QString& text, const char* objectName, QWidget* parent) {
-    auto* button = new QPushButton(SymbolIcon::icon(symbol), text, parent);
+// A toolbar button that keeps only its symbol when the window is too narrow for the whole row.
+CompactButton* toolbarButton(const char* symbol, const QString& text, const char* objectName,
+                             QWidget* parent) {
+    auto* button = new CompactButton(SymbolIcon::icon(symbol), text, parent);
     button->setObjectName(QString::fromLatin1(objectName));
     return button;
 }
@@ -94,9 +97,7 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
     count_->setObjectName(QStringLiteral("countLabel"));
     Typography::setTextColor(count_, Colors::secondary(palette()));
-    for (QWidget* fixed : std::initializer_list<QWidget*>{back_, choose_, stop_, refresh_, export_}) {
-        fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
+    export_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     QHBoxLayout* bar = toolbar();
     for (QWidget* control : std::initializer_list<QWidget*>{back_, choose_, stop_, refresh_}) {
@@ -158,6 +159,37 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     }
     connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
     syncNow();
+}
+
+void DiskUsageView::resizeEvent(QResizeEvent* event) {
+    ListToolFrame::resizeEvent(event);
+    fitToolbar();
+}
+
+// With every button's text the row may not fit a narrow window: the buttons then show their
+// symbols alone. The count, which shortens itself, is counted at its smallest.
+void DiskUsageView::fitToolbar() {
+    const std::initializer_list<CompactButton*> buttons{back_, choose_, stop_, refresh_};
+    QHBoxLayout* bar = toolbar();
+    int needed = bar->contentsMargins().left() + bar->contentsMargins().right();
+    int shown = 0;
+    for (CompactButton* button : buttons) {
+        if (button->isHidden()) continue;
+        needed += button->fullWidth();
+        ++shown;
+    }
+    for (QWidget* other : std::initializer_list<QWidget*>{mode_, export_}) {
+        if (other->isHidden()) continue;
+        needed += other->sizeHint().width();
+        ++shown;
+    }
+    if (!count_->isHidden()) {
+        needed += count_->minimumSizeHint().width();
+        ++shown;
+    }
+    needed += bar->spacing() * shown;  // between them and around the flexible space
+    const bool compact = width() < needed;
+    for (CompactButton* button : buttons) button->setCompact(compact);
 }
 
 void DiskUsageView::changeEvent(QEvent* event) {
@@ -254,6 +286,7 @@ void DiskUsageView::sync() {
     const bool showsSelectionBar = !useTreemap_ && (scanning || loaded) && !shown.empty();
     setSelectionBarVisible(showsSelectionBar);
     if (showsSelectionBar) selectionBar_->setSelection(int64_t(selection_->size()), selectedSize(shown));
+    fitToolbar();  // the buttons shown changed, and so did the room they need
 
     if (state.isIdle()) {
         showContent(welcome_);

@@ -6,11 +6,10 @@
 #include "app/ListToolFrame.h"
 #include "core/Entry.h"
 
-class QPushButton;
-
 namespace quillmere {
 
 class Breadcrumb;
+class CompactButton;
 class DeleteConfirmation;
 class DisplayModePicker;
 class ElidedLabel;
@@ -51,11 +50,13 @@ public:
 protected:
     void sync() override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void chooseFolder();
     void setUseTreemap(bool treemap);
     void scheduleExportUpdate();
+    void fitToolbar();
     // The size of the ticked entries among `shown`.
     int64_t selectedSize(const std::vector<Entry>& shown) const;
 
@@ -66,10 +67,10 @@ private:
     EntrySortOrder* sortOrder_;
     DeleteConfirmation* confirmation_;
 
-    QPushButton* back_;
-    QPushButton* choose_;
-    QPushButton* stop_;
-    QPushButton* refresh_;
+    CompactButton* back_;
+    CompactButton* choose_;
+    CompactButton* stop_;
+    CompactButton* refresh_;
     DisplayModePicker* mode_;
     ExportButton* export_;
     ElidedLabel* count_;

@@ -20,6 +20,7 @@
 #include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
 #include "app/Settings.h"
+#include "app/Tools/DiskUsage/CompactButton.h"
 #include "app/Tools/DiskUsage/DiskUsageView.h"
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
@@ -264,6 +265,30 @@ TEST_F(DiskUsageViewTest, DoubleClickEntersAFolderAndRevealsAFile) {
     click(breadcrumb->buttons()[0]);
     EXPECT_EQ(model_->currentURL(), root_);
     EXPECT_FALSE(widget<QPushButton>("backButton")->isEnabled());
+}
+
+TEST_F(DiskUsageViewTest, ANarrowWindowKeepsTheButtonsSymbolsAlone) {
+    openRootLoaded();
+    DiskUsageView& view = makeView();
+    auto* choose = widget<CompactButton>("chooseFolderButton");
+    EXPECT_FALSE(choose->isCompact());
+    EXPECT_EQ(choose->text(), "Choisir un dossier");
+
+    // The detail area of a 700-point window beside the sidebar.
+    view.resize(480, 450);
+    deliverPending();
+    EXPECT_LE(view.minimumSizeHint().width(), 480);
+    EXPECT_EQ(view.width(), 480);
+    EXPECT_TRUE(choose->isCompact());
+    EXPECT_TRUE(choose->text().isEmpty());
+    EXPECT_EQ(choose->accessibleName(), "Choisir un dossier");
+    EXPECT_EQ(choose->toolTip(), "Choisir un dossier");
+    EXPECT_EQ(widget<CompactButton>("refreshButton")->toolTip(), "Recalculer les tailles (ignore le cache)");
+
+    view.resize(900, 600);
+    deliverPending();
+    EXPECT_FALSE(choose->isCompact());
+    EXPECT_EQ(choose->text(), "Choisir un dossier");
 }
 
 }  // namespace
