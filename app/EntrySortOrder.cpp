@@ -96,13 +96,17 @@ std::vector<std::size_t> EntrySortOrder::Keys::sortedIndices(const Comparators& 
         }
         return 0;
     };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto before = [&](std::size_t a, std::size_t b) {
         for (const Step& step : steps) {
             const int result = compare(step, a, b);
             if (result != 0) return step.reverse ? result > 0 : result < 0;
         }
         return false;
-    });
+    };
+    // Lists mostly arrive in the order shown (largest first): one pass finds that out, and a stable
+    // sort of a sorted list would leave it as it is.
+    if (std::is_sorted(order.begin(), order.end(), before)) return order;
+    std::stable_sort(order.begin(), order.end(), before);
     return order;
 }
 

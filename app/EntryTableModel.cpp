@@ -1,5 +1,6 @@
 #include "app/EntryTableModel.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "app/DisplayText.h"
@@ -63,12 +64,14 @@ void EntryTableModel::setEntries(std::vector<Entry> entries) {
     beginResetModel();
     keys_.reset();
     entries_ = std::move(entries);
-    // Scaled to the largest of the whole list given, whatever is sorted or visible.
-    const auto byUrl = SizeProportion::fractions(entries_);
+    // Scaled to the largest of the whole list given, whatever is sorted or visible. Row by row
+    // rather than through SizeProportion::fractions' map of paths, which costs a hundred times more
+    // for a folder of 100,000 children; the values are the same.
+    int64_t largest = 0;
+    for (const Entry& entry : entries_) largest = std::max(largest, entry.sizeBytes);
     fractions_.resize(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const auto found = byUrl.find(entries_[i].url);
-        fractions_[i] = found == byUrl.end() ? 0.0 : found->second;
+        fractions_[i] = SizeProportion::fraction(entries_[i].sizeBytes, largest);
     }
     keys_ = std::make_unique<EntrySortOrder::Keys>(entries_);
     resort();

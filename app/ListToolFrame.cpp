@@ -46,6 +46,7 @@ ListToolFrame::ListToolFrame(QWidget* parent) : ToolPage(parent) {
     toolbar_->setSpacing(toolbarSpacing);
     layout->addWidget(toolbarHolder);
 
+    location_ = addRow();
     progress_ = addRow();
     bannerRow_ = addRow();
     banner_ = new StatusBanner(QString(), {}, bannerRow_.holder);
@@ -59,7 +60,7 @@ ListToolFrame::ListToolFrame(QWidget* parent) : ToolPage(parent) {
     content_->setObjectName(QStringLiteral("content"));
     layout->addWidget(content_, 1);
 
-    for (const Row& row : {progress_, bannerRow_, notice_, selection_}) setRowVisible(row, false);
+    for (const Row& row : {location_, progress_, bannerRow_, notice_, selection_}) setRowVisible(row, false);
 }
 
 ListToolFrame::Row ListToolFrame::addRow() {
@@ -90,6 +91,10 @@ void ListToolFrame::place(const Row& row, QWidget* widget) {
         widget->show();
     }
 }
+
+void ListToolFrame::setLocationRow(QWidget* location) { place(location_, location); }
+void ListToolFrame::setLocationRowVisible(bool visible) { setRowVisible(location_, visible); }
+bool ListToolFrame::isLocationRowVisible() const { return !location_.holder->isHidden(); }
 
 void ListToolFrame::setProgress(QWidget* progress) { place(progress_, progress); }
 void ListToolFrame::setProgressVisible(bool visible) { setRowVisible(progress_, visible); }

@@ -18,6 +18,7 @@ class ContentUnavailableView;
 // The screen every list tool lays out, top to bottom:
 //
 //     toolbar row       the tool's buttons, pickers and counts (toolbar(), spacing 8)
+//     ── location       where the list is (the explorer's breadcrumb), for the tools that have one
 //     ── progress       any widget the tool puts there, shown while its scan runs
 //     ── banner         the StatusBanner of the last deletion, shown while the model has a message
 //     ── notice         any widget the tool puts there (a warning about its results), when asked
@@ -51,6 +52,11 @@ public:
 
     // The row the tool fills, left to right; it has no stretch of its own.
     QHBoxLayout* toolbar() const { return toolbar_; }
+
+    // The widget of the location row (the frame takes it), and whether the row shows.
+    void setLocationRow(QWidget* location);
+    void setLocationRowVisible(bool visible);
+    bool isLocationRowVisible() const;
 
     // The widget of the progress row (the frame takes it), and whether the row shows.
     void setProgress(QWidget* progress);
@@ -103,6 +109,7 @@ private:
     static void place(const Row& row, QWidget* widget);
 
     QHBoxLayout* toolbar_;
+    Row location_;
     Row progress_;
     Row bannerRow_;
     Row notice_;

@@ -2,6 +2,7 @@
 
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
 #include "app/Tools/Dashboard/DashboardViewModel.h"
+#include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 
 namespace quillmere {
@@ -21,6 +22,7 @@ public:
     SessionStore& operator=(const SessionStore&) = delete;
 
     DashboardViewModel dashboard;
+    FolderNavigatorViewModel diskUsage;
     LargeFilesViewModel largeFiles;
     DuplicatesViewModel duplicates;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Tools/Duplicates/DuplicatesTool.h"
 #include "app/Tools/Dashboard/DashboardTool.h"
+#include "app/Tools/DiskUsage/DiskUsageTool.h"
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
 
 namespace quillmere::ToolRegistry {
@@ -12,6 +13,7 @@ const std::vector<ToolDescriptor>& all() {
     // tool's header included above).
     static const std::vector<ToolDescriptor> tools{
         DashboardTool::descriptor,
+        DiskUsageTool::descriptor,
         LargeFilesTool::descriptor,
         DuplicatesTool::descriptor,
     };

@@ -168,6 +168,18 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
         one.push_back(std::move(entry));
         publishAll(std::move(one));
     };
+    // The children known at once come first, before any sizing starts. When they are all the
+    // children (a folder of files), their one snapshot is built here rather than lazily, so that
+    // the consumer's thread does not copy a list of 100,000 entries to take it.
+    const std::size_t childCount = children->size();
+    auto publishKnown = [&](std::vector<Entry> entries) {
+        if (entries.size() != childCount || stop.stop_requested()) {
+            publishAll(std::move(entries));
+            return;
+        }
+        state->add(std::move(entries));
+        if (auto whole = state->snapshot()) producer.yield(std::move(*whole));
+    };
 
     if (auto seam = currentSeam()) {
         std::mutex heldMutex;
@@ -188,7 +200,7 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
             publish(std::move(entry));
         }
     } else {
-        measureChildren(*children, needsSizing, publishAll, publish);
+        measureChildren(*children, needsSizing, publishKnown, publish);
     }
 
     if (!cancelled.load() && !stop.stop_requested() && sizeCache().generation() == generation) {
@@ -247,8 +259,13 @@ Entry makeEntry(const FilePath& url, const NodeInfo& node) {
 }
 
 void SizedEntries::add(std::vector<Entry> entries) {
+    // A batch (a folder's files, known at once) is sorted here, on the producer's thread, so that
+    // the snapshot built on the consumer's thread only has to merge it.
+    if (entries.size() > 1) std::stable_sort(entries.begin(), entries.end(), byLargerSize);
     std::lock_guard lock(mutex_);
+    const bool onlyArrivals = entries_.size() == sortedCount_;
     entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    arrivalsSorted_ = onlyArrivals;
 }
 
 std::optional<ScanProgress> SizedEntries::snapshot() {
@@ -270,9 +287,10 @@ std::vector<Entry> SizedEntries::sorted() {
 // sort of the whole completion-ordered list, at the cost of one merge per snapshot.
 void SizedEntries::sortLocked() {
     const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-    std::stable_sort(middle, entries_.end(), byLargerSize);
+    if (!arrivalsSorted_) std::stable_sort(middle, entries_.end(), byLargerSize);
     std::inplace_merge(entries_.begin(), middle, entries_.end(), byLargerSize);
     sortedCount_ = entries_.size();
+    arrivalsSorted_ = false;
 }
 
 Stream<ScanProgress> directEntriesStream(const FilePath& of, bool useCache) {

@@ -127,6 +127,7 @@ private:
     std::mutex mutex_;
     std::vector<Entry> entries_;  // a sorted prefix, then arrivals in completion order
     std::size_t sortedCount_ = 0;
+    bool arrivalsSorted_ = false;  // the arrivals are one batch that add() sorted
     int64_t delivered_ = -1;
     const int64_t total_;
 };

@@ -339,3 +339,42 @@ TEST(FileScannerValues, FractionAndParallelMap) {
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(squares[i], std::to_string(i * i));
     EXPECT_TRUE(FileScanner::parallelMap(std::vector<int>{}, [](int v) { return v; }).empty());
 }
+
+// Batches and single arrivals, taken at any moment: every snapshot is the stable sort of all
+// arrivals so far in arrival order (equal sizes stay in the order they came).
+TEST(FileScannerValues, SizedEntriesSnapshotsAreTheStableSortOfTheArrivals) {
+    std::vector<Entry> arrived;
+    int next = 0;
+    const auto make = [&](std::vector<int64_t> sizes) {
+        std::vector<Entry> batch;
+        for (int64_t size : sizes) {
+            const std::string name = "e" + std::to_string(next++);
+            batch.push_back(Entry{FilePath("/t/" + name), name, size, false, std::nullopt});
+        }
+        return batch;
+    };
+    FileScanner::SizedEntries sized(100);
+    const auto add = [&](std::vector<Entry> batch) {
+        arrived.insert(arrived.end(), batch.begin(), batch.end());
+        sized.add(std::move(batch));
+    };
+    const auto expectSnapshot = [&] {
+        std::vector<Entry> expected = arrived;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; });
+        const auto snapshot = sized.snapshot();
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->entries, expected);
+        EXPECT_EQ(snapshot->completed, static_cast<int64_t>(arrived.size()));
+    };
+    add(make({3, 1, 3, 2, 1}));  // one batch alone
+    expectSnapshot();
+    add(make({2}));
+    add(make({3, 2, 2}));  // a batch after a single arrival, before any snapshot
+    expectSnapshot();
+    EXPECT_FALSE(sized.snapshot());  // nothing new
+    add(make({1, 5, 1}));
+    expectSnapshot();
+    add(make({4}));
+    expectSnapshot();
+}

@@ -1,0 +1,238 @@
+#include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
+
+#include <algorithm>
+
+#include "app/ChangeOnly.h"
+#include "app/DisplayText.h"
+#include "app/RecentFolders.h"
+
+namespace quillmere {
+
+FolderNavigatorViewModel::FolderNavigatorViewModel(QObject* parent)
+    : QObject(parent),
+      streamSource_([](const FilePath& folder, bool useCache) {
+          return FileScanner::directEntriesStream(folder, useCache);
+      }),
+      invalidation_([](const FilePath& folder) { FileScanner::invalidateCache(folder); }) {}
+
+// The receiver goes first: destroying it cancels the listing before the rest of the model goes.
+FolderNavigatorViewModel::~FolderNavigatorViewModel() { scanTask_.reset(); }
+
+// ---- Derived values ---------------------------------------------------------------------------
+
+bool FolderNavigatorViewModel::nameMatches(const Entry& entry, const QString& loweredSearch) {
+    return DisplayText::of(entry.name).toLower().contains(loweredSearch);
+}
+
+std::vector<Entry> FolderNavigatorViewModel::filteredEntries() const {
+    if (searchText_.isEmpty()) return entries_;
+    const QString search = searchText_.toLower();
+    std::vector<Entry> shown;
+    std::copy_if(entries_.begin(), entries_.end(), std::back_inserter(shown),
+                 [&](const Entry& entry) { return nameMatches(entry, search); });
+    return shown;
+}
+
+int64_t FolderNavigatorViewModel::currentTotalSize() const {
+    int64_t total = 0;
+    for (const Entry& entry : entries_) total += entry.sizeBytes;
+    return total;
+}
+
+double FolderNavigatorViewModel::scanFraction() const {
+    if (scanTotal_ < 1) return 0;
+    return static_cast<double>(scanCompleted_) / static_cast<double>(scanTotal_);
+}
+
+std::vector<BreadcrumbItem> FolderNavigatorViewModel::breadcrumb() const {
+    if (!rootURL_ || !currentURL_) return {};
+    const FilePath root = rootURL_->standardized();
+    const std::vector<std::string> rootComponents = root.components();
+    const std::vector<std::string> currentComponents = currentURL_->standardized().components();
+
+    std::vector<BreadcrumbItem> items;
+    items.push_back({DisplayText::of(rootURL_->lastComponent()), *rootURL_});
+    // Only the numbers of components are compared: the current folder is reached from the root
+    // by entering folders, so its first components are the root's.
+    FilePath built = root;
+    for (std::size_t i = rootComponents.size(); i < currentComponents.size(); ++i) {
+        built = built.appending(currentComponents[i]);
+        items.push_back({DisplayText::of(currentComponents[i]), built});
+    }
+    return items;
+}
+
+// ---- Operations -------------------------------------------------------------------------------
+
+void FolderNavigatorViewModel::handleImport(const FolderChoice& choice) {
+    if (choice.error) {
+        setState(State::error(QStringLiteral("Sélection impossible : ") + *choice.error));
+        return;
+    }
+    if (choice.folders.empty()) {
+        setState(State::error(QStringLiteral("Aucun dossier sélectionné.")));
+        return;
+    }
+    open(choice.folders.front());
+}
+
+void FolderNavigatorViewModel::open(const FilePath& root) {
+    scopedRoot_.reset();
+    scopedRoot_.emplace(root);
+    setRootURL(root);
+    history_.clear();
+    emit historyChanged();
+    RecentFolders::shared().add(root);
+    navigate(root, true);
+}
+
+void FolderNavigatorViewModel::activate(const Entry& entry) {
+    if (!entry.isDirectory) {
+        Platform::current().reveal(entry.url);
+        return;
+    }
+    if (currentURL_) {
+        history_.push_back(*currentURL_);
+        emit historyChanged();
+    }
+    navigate(entry.url, true);
+}
+
+void FolderNavigatorViewModel::goBack() {
+    std::optional<FilePath> previous;
+    if (!history_.empty()) {
+        previous = std::move(history_.back());
+        history_.pop_back();
+    }
+    emit historyChanged();
+    if (previous) navigate(*previous, true);
+}
+
+void FolderNavigatorViewModel::navigateViaBreadcrumb(const FilePath& url) {
+    if (!currentURL_ || url == *currentURL_) return;
+    const auto found = std::find(history_.rbegin(), history_.rend(), url);
+    if (found != history_.rend()) {
+        history_.erase(std::prev(found.base()), history_.end());
+    } else {
+        history_.push_back(*currentURL_);
+    }
+    emit historyChanged();
+    navigate(url, true);
+}
+
+void FolderNavigatorViewModel::refreshCurrent() {
+    if (!currentURL_) return;
+    const FilePath folder = *currentURL_;
+    invalidation_(folder);
+    navigate(folder, false);
+}
+
+void FolderNavigatorViewModel::cancelScan() {
+    if (!state_.isScanning()) return;
+    scanTask_.reset();
+    setState(State::loaded());
+}
+
+void FolderNavigatorViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
+    std::optional<DeletionOutcome> outcome = applyDeletion(entries_, urls, permanently);
+    if (!outcome) return;
+    scanDeletions_.addRemoved(entries_, outcome->entries);
+    if (scanTask_ && !scanTask_->hasEnded()) changedDuringListing_ = true;
+    setEntries(std::move(outcome->entries));
+    setStatusMessage(std::move(outcome->message));
+    setUndoable(std::move(outcome->undoable));
+    invalidateCurrent();
+}
+
+void FolderNavigatorViewModel::undoDeletion() {
+    if (!undoable_) return;
+    RestoreOutcome restored = applyRestore(*undoable_, entries_);
+    // What came back may be listed again by the running listing.
+    std::unordered_set<FilePath> listed;
+    for (const Entry& entry : restored.entries) listed.insert(entry.url);
+    for (const Entry& entry : undoable_->entries) {
+        if (listed.contains(entry.url)) scanDeletions_.restore(entry.url);
+    }
+    if (scanTask_ && !scanTask_->hasEnded()) changedDuringListing_ = true;
+    setEntries(std::move(restored.entries));
+    setStatusMessage(std::move(restored.message));
+    setUndoable(std::nullopt);
+    invalidateCurrent();
+}
+
+void FolderNavigatorViewModel::navigate(FilePath folder, bool useCache) {
+    scanTask_.reset();  // cancels the listing of the folder left, whose snapshots never arrive
+    scanDeletions_.clear();
+    changedDuringListing_ = false;
+    setCurrentURL(folder);
+    setState(State::scanning());
+    setEntries({});
+    setScanCompleted(0);
+    setScanTotal(0);
+    setUndoable(std::nullopt);
+    scanTask_ = std::make_unique<StreamReceiver<FileScanner::ScanProgress>>(
+        streamSource_(folder, useCache),
+        [this](FileScanner::ScanProgress snapshot) { apply(std::move(snapshot)); },
+        [this, folder] { complete(folder); }, true);
+}
+
+void FolderNavigatorViewModel::apply(FileScanner::ScanProgress snapshot) {
+    setEntries(scanDeletions_.filter(std::move(snapshot.entries)));
+    setScanCompleted(snapshot.completed);
+    setScanTotal(snapshot.total);
+}
+
+void FolderNavigatorViewModel::complete(const FilePath& folder) {
+    // The listing may have stored what it measured before the disk changed under it.
+    if (changedDuringListing_) {
+        changedDuringListing_ = false;
+        invalidation_(folder);
+    }
+    setState(State::loaded());
+}
+
+void FolderNavigatorViewModel::invalidateCurrent() {
+    if (currentURL_) invalidation_(*currentURL_);
+}
+
+// ---- Change-only setters ----------------------------------------------------------------------
+
+void FolderNavigatorViewModel::setSearchText(const QString& text) {
+    if (assignChanged(searchText_, text)) emit searchTextChanged();
+}
+
+void FolderNavigatorViewModel::setState(State state) {
+    if (assignChanged(state_, std::move(state))) emit stateChanged();
+}
+
+void FolderNavigatorViewModel::setEntries(std::vector<Entry> entries) {
+    if (assignChanged(entries_, std::move(entries))) emit entriesChanged();
+}
+
+void FolderNavigatorViewModel::setRootURL(std::optional<FilePath> url) {
+    if (assignChanged(rootURL_, std::move(url))) emit rootURLChanged();
+}
+
+void FolderNavigatorViewModel::setCurrentURL(std::optional<FilePath> url) {
+    if (assignChanged(currentURL_, std::move(url))) emit currentURLChanged();
+}
+
+void FolderNavigatorViewModel::setScanCompleted(int64_t count) {
+    if (assignChanged(scanCompleted_, count)) emit scanCompletedChanged();
+}
+
+void FolderNavigatorViewModel::setScanTotal(int64_t count) {
+    if (assignChanged(scanTotal_, count)) emit scanTotalChanged();
+}
+
+void FolderNavigatorViewModel::setStatusMessage(std::optional<QString> message) {
+    if (assignChanged(statusMessage_, std::move(message))) emit statusMessageChanged();
+}
+
+// An undo record has no equality: every assignment notifies.
+void FolderNavigatorViewModel::setUndoable(std::optional<UndoableDeletion> record) {
+    undoable_ = std::move(record);
+    emit undoableChanged();
+}
+
+}  // namespace quillmere
