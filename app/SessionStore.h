@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
+#include "app/Tools/NodeModules/NodeModulesViewModel.h"
 
 namespace quillmere {
 
@@ -18,6 +19,7 @@ public:
     SessionStore(const SessionStore&) = delete;
     SessionStore& operator=(const SessionStore&) = delete;
 
+    NodeModulesViewModel nodeModules;
     LargeFilesViewModel largeFiles;
 };
 
