@@ -1,6 +1,7 @@
 #include "app/ToolRegistry.h"
 
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
+#include "app/Tools/NodeModules/NodeModulesTool.h"
 
 namespace quillmere::ToolRegistry {
 
@@ -9,6 +10,7 @@ const std::vector<ToolDescriptor>& all() {
     // duplicates, build-caches, git-repos (for example `LargeFilesTool::descriptor,` with the
     // tool's header included above).
     static const std::vector<ToolDescriptor> tools{
+        NodeModulesTool::descriptor,
         LargeFilesTool::descriptor,
     };
     return tools;
