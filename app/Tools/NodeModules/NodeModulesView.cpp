@@ -10,6 +10,8 @@
 
 #include "app/Colors.h"
 #include "app/DeleteConfirmation.h"
+#include "app/ElidedLabel.h"
+#include "app/ElidingButton.h"
 #include "app/EntrySortOrder.h"
 #include "app/ExportButton.h"
 #include "app/FolderSearchProgress.h"
@@ -79,8 +81,10 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
             selection_->clear();
         });
 
+    // The toolbar holds more than the narrowest window has room for: the buttons and the count
+    // give way before the window would have to grow.
     choose_ =
-        new QPushButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
+        new ElidingButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
     choose_->setObjectName(QStringLiteral("chooseFolderButton"));
     connect(choose_, &QPushButton::clicked, this, &NodeModulesView::chooseFolder);
 
@@ -103,15 +107,16 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
     connect(threshold_, &QComboBox::activated, this,
             [this](int index) { model_.setThreshold(AgeThreshold::allCases()[std::size_t(index)]); });
 
-    deleteOld_ = new QPushButton(SymbolIcon::icon("clock.badge.xmark"), QString(), this);
+    deleteOld_ = new ElidingButton(SymbolIcon::icon("clock.badge.xmark"), QString(), this);
     deleteOld_->setObjectName(QStringLiteral("deleteOldButton"));
     deleteOld_->setToolTip(QStringLiteral("Sélectionne et propose de supprimer les node_modules anciens"));
     connect(deleteOld_, &QPushButton::clicked, this, &NodeModulesView::deleteOldFolders);
 
     export_ = new ExportButton({}, QStringLiteral("node_modules"), this);
     export_->setObjectName(QStringLiteral("exportButton"));
-    count_ = Typography::label(QString(), TextStyle::Body, this, Colors::secondary(palette()));
-    count_->setFont(Typography::monospacedDigits(count_->font()));
+    count_ = new ElidedLabel(QString(), this);
+    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
+    Typography::setTextColor(count_, Colors::secondary(palette()));
     count_->setObjectName(QStringLiteral("countLabel"));
 
     QHBoxLayout* bar = toolbar();
@@ -165,6 +170,8 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
                                   this);
     table_->setObjectName(QStringLiteral("folderTable"));
     table_->setAccessibleName(QStringLiteral("node_modules trouvés"));
+    // Each is shown once the content area takes it; until then it would sit over the toolbar.
+    for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) content->hide();
 
     for (auto signal : {&NodeModulesViewModel::stateChanged, &NodeModulesViewModel::entriesChanged,
                         &NodeModulesViewModel::scanCompletedChanged, &NodeModulesViewModel::scanTotalChanged,
@@ -216,7 +223,7 @@ void NodeModulesView::sync() {
     }
     const std::vector<Entry> old = loaded ? model_.oldEntries() : std::vector<Entry>{};
     deleteOld_->setVisible(!old.empty());
-    if (!old.empty()) deleteOld_->setText(oldFoldersText(old.size(), sizeOf(old)));
+    if (!old.empty()) deleteOld_->setFullText(oldFoldersText(old.size(), sizeOf(old)));
     export_->setVisible(loaded);
     count_->setVisible(loaded);
     if (loaded) {

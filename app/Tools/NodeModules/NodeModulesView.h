@@ -9,13 +9,14 @@
 #include "core/Entry.h"
 
 class QComboBox;
-class QLabel;
 class QPushButton;
 
 namespace quillmere {
 
 class AgeThreshold;
 class DeleteConfirmation;
+class ElidedLabel;
+class ElidingButton;
 class EntrySortOrder;
 class ExportButton;
 class FolderSearchProgress;
@@ -62,12 +63,12 @@ private:
     EntrySortOrder* sortOrder_;
     DeleteConfirmation* confirmation_;
 
-    QPushButton* choose_;
+    ElidingButton* choose_;
     QPushButton* stop_;
     QComboBox* threshold_;
-    QPushButton* deleteOld_;
+    ElidingButton* deleteOld_;
     ExportButton* export_;
-    QLabel* count_;
+    ElidedLabel* count_;
     FolderSearchProgress* progress_;
     SelectionBar* selectionBar_;
     ToolWelcome* welcome_;

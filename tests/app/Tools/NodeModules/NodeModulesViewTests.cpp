@@ -17,6 +17,8 @@
 
 #include "app/Colors.h"
 #include "app/ContentUnavailableView.h"
+#include "app/ElidedLabel.h"
+#include "app/ElidingButton.h"
 #include "app/ExportButton.h"
 #include "app/FolderSearchProgress.h"
 #include "app/FoundFolderTable.h"
@@ -182,7 +184,7 @@ TEST_F(NodeModulesViewTest, DiscoveryThenSizingThenTheDatedList) {
     deliverPending();
     EXPECT_FALSE(view().isProgressVisible());
     EXPECT_FALSE(shown(part("stopButton")));
-    EXPECT_EQ(part<QLabel>("countLabel")->text(), "2 trouvés · " + sizeText(12000));
+    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(), "2 trouvés · " + sizeText(12000));
     EXPECT_EQ(part<ExportButton>("exportButton")->defaultName(), "node_modules");
     EXPECT_EQ(part<ExportButton>("exportButton")->entries(), (std::vector<Entry>{old, recent}));
 
@@ -199,7 +201,8 @@ TEST_F(NodeModulesViewTest, DiscoveryThenSizingThenTheDatedList) {
     EXPECT_EQ(cell(old, table()->sizeColumn(), EntryTableModel::TintRole).value<QColor>(), orange);
     EXPECT_EQ(cell(old, table()->modifiedColumn(), Qt::ForegroundRole).value<QColor>(), orange);
     EXPECT_TRUE(shown(part("deleteOldButton")));
-    EXPECT_EQ(part<QPushButton>("deleteOldButton")->text(), "Supprimer anciens (1 · " + sizeText(9000) + ")");
+    EXPECT_EQ(part<ElidingButton>("deleteOldButton")->fullText(),
+              "Supprimer anciens (1 · " + sizeText(9000) + ")");
 }
 
 TEST_F(NodeModulesViewTest, TheAgePickerOnlyChangesWhatIsOld) {
@@ -221,7 +224,7 @@ TEST_F(NodeModulesViewTest, TheAgePickerOnlyChangesWhatIsOld) {
     EXPECT_EQ(badgeOf(twoMonths), "ancien");
     EXPECT_EQ(badgeOf(tenDays), "ancien");
     EXPECT_EQ(badgeOf(undated), "") << "never without a date";
-    EXPECT_EQ(part<QPushButton>("deleteOldButton")->text(),
+    EXPECT_EQ(part<ElidingButton>("deleteOldButton")->fullText(),
               "Supprimer anciens (2 · " + sizeText(12000) + ")");
 
     picker->activated(2);  // "3 mois"
@@ -299,7 +302,7 @@ TEST_F(NodeModulesViewTest, ARowsMenuProposesThatFolderAloneAndAnEmptySearchShow
     EXPECT_EQ(table()->model()->rowCount(), 0);
     EXPECT_FALSE(view().isSelectionBarVisible());
     EXPECT_FALSE(shown(part("deleteOldButton")));
-    EXPECT_EQ(part<QLabel>("countLabel")->text(), "0 trouvés · " + sizeText(0));
+    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(), "0 trouvés · " + sizeText(0));
 
     // A failed pick shows the error.
     click(part<QPushButton>("chooseFolderButton"));
