@@ -42,7 +42,10 @@ QSize ElidingButton::minimumSizeHint() const {
 void ElidingButton::fitText() {
     const int frame = sizeFor(fullText_).width() - fontMetrics().horizontalAdvance(fullText_);
     const int room = width() - frame;
-    QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, std::max(0, room));
+    // Measured as sizeFor() measures, so the whole text shows whenever the whole hint is given.
+    QString shown = room >= fontMetrics().horizontalAdvance(fullText_)
+                        ? fullText_
+                        : fontMetrics().elidedText(fullText_, Qt::ElideRight, std::max(0, room));
     if (shown == QStringLiteral("…") && !icon().isNull()) shown.clear();  // the symbol says it better
     if (shown != text()) setText(shown);
 }
