@@ -170,8 +170,7 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
                                   this);
     table_->setObjectName(QStringLiteral("folderTable"));
     table_->setAccessibleName(QStringLiteral("node_modules trouvés"));
-    // Each is shown once the content area takes it; until then it would sit over the toolbar.
-    for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) content->hide();
+    for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) addContent(content);
 
     for (auto signal : {&NodeModulesViewModel::stateChanged, &NodeModulesViewModel::entriesChanged,
                         &NodeModulesViewModel::scanCompletedChanged, &NodeModulesViewModel::scanTotalChanged,
