@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include "app/CellPanel.h"
 #include "app/Colors.h"
 #include "app/EntryTableModel.h"
@@ -60,18 +62,19 @@ void EntryLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const auto elide = Qt::TextElideMode(index.data(EntryTableModel::ElideModeRole).toInt());
     QString text = index.data(Qt::DisplayRole).toString();
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString shown = option.fontMetrics.elidedText(text, elide, textRoom);
+    const QStaticText& shown = layout(text, elide, textRoom, option.font, option.fontMetrics);
     painter->save();
     painter->setFont(option.font);
     painter->setPen(textColor);
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter->drawStaticText(
+        QPointF(area.left(), area.top() + (area.height() - option.fontMetrics.height()) / 2.0), shown);
     painter->restore();
 
     if (!badge.isEmpty()) {
         QColor tint = index.data(EntryTableModel::TintRole).value<QColor>();
         if (!tint.isValid()) tint = Colors::accent(option.palette);
-        const int left =
-            area.left() + option.fontMetrics.horizontalAdvance(shown) + (shown.isEmpty() ? 0 : spacing);
+        const int shownWidth = int(std::ceil(shown.size().width()));
+        const int left = area.left() + shownWidth + (shownWidth == 0 ? 0 : spacing);
         const int height = badgeMetrics.height() + 2 * badgeVerticalPadding;
         paintBadge(painter, QRect(left, area.center().y() - height / 2 + 1, badgeWidth, height), badge,
                    smallFont, tint);
@@ -83,6 +86,21 @@ QFont EntryLabelDelegate::badgeFont(const QFont& base) {
     result.setPixelSize(Typography::pixelSize(TextStyle::Caption2));
     result.setWeight(QFont::DemiBold);
     return result;
+}
+
+const QStaticText& EntryLabelDelegate::layout(const QString& text, Qt::TextElideMode elide, int width,
+                                              const QFont& font, const QFontMetrics& metrics) const {
+    // Shortening and shaping a long path costs far more than drawing it, and a table redraws the
+    // same few dozen cells over and over while a scan refreshes it.
+    const QString key = font.key() + QLatin1Char('|') + QString::number(int(elide)) + QLatin1Char('|') +
+                        QString::number(width) + QLatin1Char('|') + text;
+    auto found = layouts_.constFind(key);
+    if (found != layouts_.cend()) return found.value();
+    if (layouts_.size() > 1024) layouts_.clear();
+    QStaticText made(metrics.elidedText(text, elide, width));
+    made.setTextFormat(Qt::PlainText);
+    made.prepare(QTransform(), font);
+    return *layouts_.insert(key, made);
 }
 
 void EntryLabelDelegate::paintBadge(QPainter* painter, const QRect& box, const QString& text,

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace quillmere {
@@ -33,8 +34,12 @@ private:
     static void paintBadge(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                            const QColor& tint);
     QPixmap symbol(const QString& name, int size, const QColor& tint, qreal ratio) const;
+    // `text` shortened to `width` and laid out in `font`, kept for the next paint.
+    const QStaticText& layout(const QString& text, Qt::TextElideMode elide, int width, const QFont& font,
+                              const QFontMetrics& metrics) const;
 
     mutable QHash<QString, QPixmap> pixmaps_;
+    mutable QHash<QString, QStaticText> layouts_;
 };
 
 }  // namespace quillmere
