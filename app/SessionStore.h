@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Tools/Duplicates/DuplicatesViewModel.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
 
@@ -21,6 +22,7 @@ public:
 
     NodeModulesViewModel nodeModules;
     LargeFilesViewModel largeFiles;
+    DuplicatesViewModel duplicates;
 };
 
 }  // namespace quillmere

@@ -1,5 +1,6 @@
 #include "app/ToolRegistry.h"
 
+#include "app/Tools/Duplicates/DuplicatesTool.h"
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
 #include "app/Tools/NodeModules/NodeModulesTool.h"
 
@@ -12,6 +13,7 @@ const std::vector<ToolDescriptor>& all() {
     static const std::vector<ToolDescriptor> tools{
         NodeModulesTool::descriptor,
         LargeFilesTool::descriptor,
+        DuplicatesTool::descriptor,
     };
     return tools;
 }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/FileTime.h"
 #include "core/ParallelFor.h"
 
 namespace quillmere::DirectoryWalker {
@@ -75,8 +76,7 @@ Info infoOf(const struct stat& st) {
     info.logicalBytes = static_cast<int64_t>(st.st_size);
     info.device = st.st_dev;
     info.inode = st.st_ino;
-    info.modifiedAt = Entry::Date(std::chrono::duration_cast<Entry::Date::duration>(
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    info.modifiedAt = FileTime::fromTimespec(st.st_mtim);
     return info;
 }
 
