@@ -4,6 +4,7 @@
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
+#include "app/Tools/NodeModules/NodeModulesViewModel.h"
 
 namespace quillmere {
 
@@ -23,6 +24,7 @@ public:
 
     DashboardViewModel dashboard;
     FolderNavigatorViewModel diskUsage;
+    NodeModulesViewModel nodeModules;
     LargeFilesViewModel largeFiles;
     DuplicatesViewModel duplicates;
 };

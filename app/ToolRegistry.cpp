@@ -4,6 +4,7 @@
 #include "app/Tools/Dashboard/DashboardTool.h"
 #include "app/Tools/DiskUsage/DiskUsageTool.h"
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
+#include "app/Tools/NodeModules/NodeModulesTool.h"
 
 namespace quillmere::ToolRegistry {
 
@@ -14,6 +15,7 @@ const std::vector<ToolDescriptor>& all() {
     static const std::vector<ToolDescriptor> tools{
         DashboardTool::descriptor,
         DiskUsageTool::descriptor,
+        NodeModulesTool::descriptor,
         LargeFilesTool::descriptor,
         DuplicatesTool::descriptor,
     };
