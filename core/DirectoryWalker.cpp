@@ -207,7 +207,8 @@ public:
     }
 
     Result run(const std::vector<FilePath>& roots) {
-        if (!roots.empty()) {
+        if (options_.stop.stop_requested()) stopped_.store(true);  // workers look only every few items
+        if (!roots.empty() && !stopped_.load()) {
             std::vector<Task> tasks;
             tasks.reserve(roots.size());
             for (std::size_t i = 0; i < roots.size(); ++i) {
