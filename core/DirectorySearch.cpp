@@ -1,5 +1,7 @@
 #include "core/DirectorySearch.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -19,7 +21,11 @@ namespace {
 
 constexpr unsigned stopCheckInterval = 2048;
 
-bool isRealDirectory(const FilePath& path) { return Walker::readInfo(path).kind == Walker::Kind::Directory; }
+// The root is a folder or a link to one, as the walk takes it.
+bool isFolderRoot(const FilePath& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 // Records the matches below the root; called from all workers of the walk at once.
 class MatchVisitor : public Walker::Visitor {
@@ -104,7 +110,7 @@ std::vector<std::string> prunedNameList() {
 std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& root,
                                        const std::function<void(int64_t)>& onFound, std::stop_token stop,
                                        unsigned cores) {
-    if (names.contains(root.lastComponent()) && isRealDirectory(root)) {
+    if (names.contains(root.lastComponent()) && isFolderRoot(root)) {
         onFound(1);
         return {root};
     }

@@ -44,6 +44,8 @@ const FilePath& Item::path() const {
 namespace {
 
 constexpr int directoryOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A folder the user picked may be a link to a folder (a home's Documents on another disk).
+constexpr int linkedRootOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr int statFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
 constexpr std::size_t readBufferSize = 64 * 1024;
 
@@ -403,6 +405,8 @@ private:
         if (node->parentFd) {
             fd = ::openat(node->parentFd->fd, node->path.c_str() + node->nameOffset, directoryOpenFlags);
             node->parentFd.reset();
+        } else if (node->depth == 0) {
+            fd = ::open(node->path.c_str(), options_.followRootLinks ? linkedRootOpenFlags : directoryOpenFlags);
         } else {
             fd = ::open(node->path.c_str(), directoryOpenFlags);
         }
@@ -542,7 +546,7 @@ Info readInfoAt(int directoryFd, const char* name) {
 }
 
 std::optional<std::vector<ListedItem>> list(const FilePath& folder, bool withInfo) {
-    const int fd = ::open(folder.c_str(), directoryOpenFlags);
+    const int fd = ::open(folder.c_str(), linkedRootOpenFlags);
     if (fd < 0) return std::nullopt;
     Descriptor descriptor(fd);
     std::vector<ListedItem> items;

@@ -3,7 +3,7 @@
 // The one way every scan reads the file system.
 //
 // Items are read relative to directory descriptors (openat with O_DIRECTORY|O_NOFOLLOW|O_CLOEXEC,
-// getdents64), their kind comes from d_type (fstatat when the file system leaves it unknown), and
+// getdents64; only a root may be a link to a folder), their kind comes from d_type (fstatat when the file system leaves it unknown), and
 // one fstatat(AT_SYMLINK_NOFOLLOW|AT_NO_AUTOMOUNT) is made per item only when a size, a date or an
 // inode is asked for. Symbolic links are never followed. Nothing here reports an error: a folder
 // that cannot be opened or read (EACCES, EMFILE, ENFILE, vanished...) is an empty folder, an item
@@ -76,8 +76,8 @@ struct ListedItem {
 
 // The direct children of a folder ("." and ".." left out), in the order the kernel lists them, or
 // nothing when the folder cannot be opened or read. With withInfo each child is read (in parallel
-// for large folders). The folder itself may be a symbolic link to a folder only if it is given
-// with a trailing component that is no link (O_NOFOLLOW applies to the last component).
+// for large folders). The folder itself may be a symbolic link to a folder: it is followed, and the
+// children keep the path given.
 std::optional<std::vector<ListedItem>> list(const FilePath& folder, bool withInfo);
 
 enum class Action : std::uint8_t {
@@ -163,6 +163,10 @@ struct Options {
     // Requested stop ends the walk like Action::Stop; each worker looks every stopCheckInterval items.
     std::stop_token stop;
     unsigned stopCheckInterval = 1024;
+    // A root that is a symbolic link to a folder is walked as that folder, under the root's own
+    // path (nothing below a root is ever followed). Off for roots that were found as real folders
+    // by an earlier read, so that one swapped for a link since is not followed.
+    bool followRootLinks = true;
 };
 
 struct Result {
@@ -170,9 +174,9 @@ struct Result {
     int64_t totalBytes = 0;  // sum of the roots' totals
 };
 
-// Walks everything below each root. A root is an absolute path to a directory (a root that is a
-// link, no directory or unreadable reports FolderDone with Unreadable and a total of 0); roots are
-// not visited themselves. Returns when the walk is over and all its threads have ended.
+// Walks everything below each root. A root is an absolute path to a directory or (see
+// followRootLinks) a link to one; a root that is no directory or is unreadable reports FolderDone
+// with Unreadable and a total of 0. Roots are not visited themselves. Returns when the walk is over and all its threads have ended.
 Result walk(const std::vector<FilePath>& roots, Visitor& visitor, const Options& options = {});
 Result walk(const FilePath& root, Visitor& visitor, const Options& options = {});
 

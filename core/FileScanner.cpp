@@ -232,6 +232,7 @@ void sizeDirectories(const std::vector<FilePath>& folders,
     };
     SizingVisitor visitor(cache, generation, onRoot);
     Walker::Options options = sizingOptions();
+    options.followRootLinks = false;  // real folders when listed or found
     options.stop = std::move(stop);
     Walker::walk(roots, visitor, options);
 }

@@ -156,7 +156,9 @@ TEST(DirectoryWalker, SeveralRootsAndRootsThatAreNoFolders) {
     Recorder recorder;
     const std::vector<FilePath> roots = {root / "a", root / "link-to-dir", root / "top.bin", root / "b",
                                          temp / "missing"};
-    const Walker::Result result = Walker::walk(roots, recorder, options(0));
+    Walker::Options notFollowed = options(0);
+    notFollowed.followRootLinks = false;
+    const Walker::Result result = Walker::walk(roots, recorder, notFollowed);
     EXPECT_EQ(result.totalBytes, oracleSize(root / "a") + oracleSize(root / "b"));
     for (std::size_t i = 0; i < roots.size(); ++i) {
         ASSERT_TRUE(recorder.folders.count(roots[i].bytes())) << i;
@@ -166,6 +168,12 @@ TEST(DirectoryWalker, SeveralRootsAndRootsThatAreNoFolders) {
     for (const FilePath& notAFolder : {roots[1], roots[2], roots[4]}) {
         EXPECT_EQ(recorder.folders[notAFolder.bytes()], std::make_pair(int64_t{0}, Walker::FolderState::Unreadable));
     }
+
+    // By default a root that links to a folder is walked as that folder, under its own path.
+    Recorder followed;
+    EXPECT_EQ(Walker::walk(roots, followed, options(0)).totalBytes, 2 * oracleSize(root / "a") + oracleSize(root / "b"));
+    EXPECT_EQ(followed.folders[roots[1].bytes()].second, Walker::FolderState::Read);
+    EXPECT_EQ(followed.visited[(root / "link-to-dir/nested/deep/file").bytes()], Walker::Kind::Regular);
 }
 
 TEST(DirectoryWalker, ChainOfThreeThousandLevels) {
@@ -235,5 +243,8 @@ TEST(DirectoryWalker, ListAndReadInfo) {
     EXPECT_LT(sparse.allocatedBytes, 1'000'000);
     EXPECT_EQ(Walker::readInfo(root / "missing").kind, Walker::Kind::Unreadable);
     EXPECT_FALSE(Walker::list(root / "top.bin", false));
-    EXPECT_FALSE(Walker::list(root / "link-to-dir", false));  // links are not followed
+    // A folder listed may be a link to one (the folder a user picked); the items below are not followed.
+    const auto throughLink = Walker::list(root / "link-to-dir", false);
+    ASSERT_TRUE(throughLink);
+    EXPECT_EQ(throughLink->size(), Walker::list(root / "a", false)->size());
 }
