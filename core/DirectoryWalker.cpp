@@ -18,6 +18,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "core/ParallelFor.h"
@@ -72,6 +73,7 @@ std::optional<Kind> kindOfDirentType(unsigned char type) {
 
 Info infoOf(const struct stat& st) {
     Info info;
+    info.linkCount = static_cast<std::uint64_t>(st.st_nlink);
     info.kind = kindOfMode(st.st_mode);
     info.allocatedBytes = static_cast<int64_t>(st.st_blocks) * 512;
     info.logicalBytes = static_cast<int64_t>(st.st_size);
@@ -152,6 +154,32 @@ struct HeldDescriptor {
     int fd;
 };
 
+// The files with more than one link met below a folder, each counted once in its total, by
+// (st_dev, st_ino). Made only when the first such file is met, so a tree without hard links never
+// builds one. A file whose every name lies below the folder is settled there: no folder outside can
+// hold it, so it is not passed up.
+struct LinkedFiles {
+    struct Hash {
+        std::size_t operator()(const std::pair<dev_t, ino_t>& id) const {
+            return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(id.second) * 0x9e3779b97f4a7c15ULL ^
+                                              static_cast<std::uint64_t>(id.first));
+        }
+    };
+    struct File {
+        int64_t bytes;
+        std::uint64_t links;  // st_nlink
+        std::uint64_t seen;   // names met below the folder
+    };
+    std::mutex mutex;
+    std::unordered_map<std::pair<dev_t, ino_t>, File, Hash> files;
+
+    // Drops the files whose names were all met; true when some file remains open to the outside.
+    bool settle() {
+        std::erase_if(files, [](const auto& file) { return file.second.seen >= file.second.links; });
+        return !files.empty();
+    }
+};
+
 // One folder of a walk. It lives until its whole subtree is done (`pending` counts its own listing
 // plus each sub-folder not finished yet); its sub-folders hold it through `parent`.
 struct Node {
@@ -166,8 +194,47 @@ struct Node {
     FolderState state = FolderState::Unreadable;
     std::atomic<int64_t> total{0};
     std::atomic<int32_t> pending{1};
+    std::atomic<LinkedFiles*> linked{nullptr};
+
+    LinkedFiles& linkedFiles() {
+        LinkedFiles* files = linked.load(std::memory_order_acquire);
+        if (files) return *files;
+        auto made = std::make_unique<LinkedFiles>();
+        if (linked.compare_exchange_strong(files, made.get(), std::memory_order_acq_rel)) return *made.release();
+        return *files;  // another worker made it first
+    }
+
+    // Records a file with several links met below this folder; false when it was counted already.
+    bool countOnce(const Info& info) {
+        LinkedFiles& linkedHere = linkedFiles();
+        std::lock_guard lock(linkedHere.mutex);
+        auto [file, added] = linkedHere.files.try_emplace(std::make_pair(info.device, info.inode),
+                                                          LinkedFiles::File{info.allocatedBytes, info.linkCount, 0});
+        ++file->second.seen;
+        return added;
+    }
+
+    // Takes the open linked files of a finished sub-folder; returns the bytes of those this folder
+    // has counted already (to be taken off the sub-folder's total as it is added here).
+    int64_t absorb(LinkedFiles& below) {
+        LinkedFiles& linkedHere = linkedFiles();
+        std::lock_guard lock(linkedHere.mutex);
+        if (linkedHere.files.empty()) {
+            linkedHere.files.swap(below.files);
+            return 0;
+        }
+        int64_t counted = 0;
+        for (const auto& [id, file] : below.files) {
+            auto [here, added] = linkedHere.files.try_emplace(id, file);
+            if (added) continue;
+            here->second.seen += file.seen;
+            counted += file.bytes;
+        }
+        return counted;
+    }
 
     ~Node() {
+        delete linked.load(std::memory_order_acquire);
         // Let go of a long chain of ancestors one by one rather than by nested destructors.
         std::shared_ptr<Node> up = std::move(parent);
         while (up && up.use_count() == 1) {
@@ -370,7 +437,7 @@ private:
             } else {
                 bytes += Access::subtreeBytes(item);
             }
-        } else if (options_.readInfo) {
+        } else if (options_.readInfo && (info.linkCount <= 1 || node->countOnce(info))) {
             bytes += info.allocatedBytes;
         }
         return true;
@@ -503,10 +570,13 @@ private:
         while (node) {
             if (node->pending.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
             const int64_t total = node->total.load(std::memory_order_relaxed);
-            visitor_.folderDone(FolderDone{node->path, total, node->depth, node->root, node->state});
+            LinkedFiles* linked = node->linked.load(std::memory_order_acquire);
+            const bool holdsLinkedFiles = linked && linked->settle();
+            visitor_.folderDone(FolderDone{node->path, total, node->depth, node->root, node->state, holdsLinkedFiles});
             NodePtr parent = std::move(node->parent);
             if (parent) {
-                parent->total.fetch_add(total, std::memory_order_relaxed);
+                const int64_t countedAbove = holdsLinkedFiles ? parent->absorb(*linked) : 0;
+                parent->total.fetch_add(total - countedAbove, std::memory_order_relaxed);
             } else {
                 rootTotal_.fetch_add(total, std::memory_order_relaxed);
             }

@@ -63,6 +63,7 @@ struct Info {
     dev_t device = 0;
     ino_t inode = 0;
     std::optional<Entry::Date> modifiedAt;  // st_mtim
+    std::uint64_t linkCount = 0;            // st_nlink: above 1, the file has other names too
 };
 
 // Reads one item by absolute path, or by name relative to an open directory.
@@ -131,11 +132,17 @@ struct FolderDone {
     const FilePath& path;
     // Sum over everything below: Info::allocatedBytes of each non-directory item (with readInfo;
     // 0 without), plus setSubtreeBytes of the directories not entered, plus the totals of the
-    // sub-folders. A folder's own blocks are never part of it.
+    // sub-folders. A file with several links below the folder counts once (within each folder:
+    // two sibling folders each holding one of its names count it each, their parent once). A
+    // folder's own blocks are never part of it.
     int64_t totalBytes;
     int depth;  // 0 for a root
     std::size_t root;
     FolderState state;
+    // The total counts a file with several links, not all of them below this folder: another
+    // folder may count it too, so the total may not be added as it stands (setSubtreeBytes) to a
+    // folder that might hold another of its names.
+    bool holdsLinkedFiles = false;
 };
 
 // The scan's side of a walk. With more than one thread, visit and folderDone are called

@@ -34,7 +34,7 @@ public:
 
     Walker::Action visit(Walker::Item& item) override {
         if (item.kind() != Walker::Kind::Directory) return Walker::Action::Continue;
-        if (auto known = cache_.get(item.path())) {
+        if (auto known = cache_.reusable(item.path())) {
             item.setSubtreeBytes(*known);
             return Walker::Action::Skip;
         }
@@ -43,7 +43,9 @@ public:
 
     void folderDone(const Walker::FolderDone& done) override {
         // A folder met again through a bind-mount loop was not measured: it gets no line.
-        if (done.state != Walker::FolderState::Cycle) cache_.set(done.totalBytes, done.path, generation_);
+        if (done.state != Walker::FolderState::Cycle) {
+            cache_.set(done.totalBytes, done.path, generation_, done.holdsLinkedFiles);
+        }
         if (done.depth == 0 && onRoot_) onRoot_(done.root, done.totalBytes);
     }
 

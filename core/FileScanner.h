@@ -60,10 +60,10 @@ std::optional<Entry::Date> modificationDate(const FilePath& item);
 // ---- Recursive sizes --------------------------------------------------------------------------
 
 // The on-disk size of everything below a folder: the sum of st_blocks × 512 of every item that is
-// not a directory, each hard link counted, links never followed (a link counts its own blocks),
-// the folder's own blocks left out; an unreadable folder is empty. Answered from SizeCache when it
-// holds the folder; otherwise measured on all cores, and every folder measured on the way, at any
-// depth, gets its line in SizeCache. A file or a link gives its own size.
+// not a directory, a file with several hard links below the folder counted once, links never
+// followed (a link counts its own blocks), the folder's own blocks left out; an unreadable folder
+// is empty. Answered from SizeCache when it holds the folder; otherwise measured on all cores, and
+// every folder measured on the way, at any depth, gets its line in SizeCache. A file or a link gives its own size.
 int64_t directorySize(const FilePath& of);
 int64_t directorySize(const FilePath& of, const NodeInfo& info);
 

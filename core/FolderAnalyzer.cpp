@@ -4,6 +4,7 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,7 @@ public:
                 break;
         }
         if (!points_.pass(points_.count())) return Walker::Action::Stop;
+        if (item.info().linkCount > 1 && !firstName(item.info())) return Walker::Action::Continue;
         const std::size_t kind = static_cast<FileKind::Case>(FileKind::of(extensionOf(item.name())));
         Tally& tally = tallies_.local();
         tally.bytes[kind] += item.info().allocatedBytes;
@@ -87,8 +89,14 @@ public:
     }
 
 private:
+    // A file with several links counts once, under the first of its names met.
+    bool firstName(const Walker::Info& info) {
+        return linkedFiles_.withLock([&](auto& seen) { return seen.emplace(info.device, info.inode).second; });
+    }
+
     ProgressPoints points_;
     PerThread<Tally> tallies_;
+    Locked<std::set<std::pair<dev_t, ino_t>>> linkedFiles_;
 };
 
 }  // namespace
