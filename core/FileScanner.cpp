@@ -79,13 +79,11 @@ std::shared_ptr<const testing::CompletionSeam> currentSeam() {
     return seamSlot().seam;
 }
 
-// Measures the children of a listing and hands the finished entries over in completion order:
-// first, in one batch and in listing order, those known at once (files, folders whose size is in
-// SizeCache; moved out of `children`), then each folder as its sizing ends.
+// Measures the children of a listing and hands each finished entry over in completion order:
+// first, in listing order, those known at once (files, folders whose size is in SizeCache; moved
+// out of `children`), then each folder as its sizing ends.
 void measureChildren(std::vector<Entry>& children, const std::vector<bool>& needsSizing,
-                     const std::function<void(std::vector<Entry>)>& deliverKnown,
                      const std::function<void(Entry)>& deliver) {
-    std::vector<Entry> known;
     std::vector<FilePath> folders;
     std::vector<std::size_t> slots;
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -93,10 +91,9 @@ void measureChildren(std::vector<Entry>& children, const std::vector<bool>& need
             folders.push_back(children[i].url);
             slots.push_back(i);
         } else {
-            known.push_back(std::move(children[i]));
+            deliver(std::move(children[i]));
         }
     }
-    if (!known.empty()) deliverKnown(std::move(known));
     if (folders.empty()) return;
     sizeDirectories(folders, [&](std::size_t index, int64_t size) {
         Entry& child = children[slots[index]];
@@ -155,42 +152,34 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
     }
 
     auto state = std::make_shared<SizedEntries>(static_cast<int64_t>(children->size()));
+    const auto seam = currentSeam();
     std::atomic<bool> cancelled{false};
-    auto publishAll = [&](std::vector<Entry> entries) {
+    // One step per child: the snapshot is built only when the consumer takes it, so a step costs
+    // one entry added.
+    auto publish = [&](Entry entry) {
+        if (seam && seam->beforeEach) seam->beforeEach(entry);
         // Looked at each time a child's size arrives; after a cancellation nothing more is sent.
         if (cancelled.load(std::memory_order_relaxed) || stop.stop_requested()) {
             cancelled.store(true, std::memory_order_relaxed);
             return;
         }
-        state->add(std::move(entries));
-        producer.yieldLazily([state] { return state->snapshot(); });
-    };
-    auto publish = [&](Entry entry) {
         std::vector<Entry> one;
         one.push_back(std::move(entry));
-        publishAll(std::move(one));
+        state->add(std::move(one));
+        producer.yieldLazily([state] { return state->snapshot(); });
     };
 
-    if (auto seam = currentSeam()) {
+    if (seam && seam->order) {
         std::mutex heldMutex;
         std::vector<Entry> held;
-        auto hold = [&](Entry entry) {
+        measureChildren(*children, needsSizing, [&](Entry entry) {
             std::lock_guard lock(heldMutex);
             held.push_back(std::move(entry));
-        };
-        measureChildren(
-            *children, needsSizing,
-            [&](std::vector<Entry> known) {
-                for (auto& entry : known) hold(std::move(entry));
-            },
-            hold);
-        if (seam->order) seam->order(held);
-        for (auto& entry : held) {
-            if (seam->beforeEach) seam->beforeEach(entry);
-            publish(std::move(entry));
-        }
+        });
+        seam->order(held);
+        for (auto& entry : held) publish(std::move(entry));
     } else {
-        measureChildren(*children, needsSizing, publishAll, publish);
+        measureChildren(*children, needsSizing, publish);
     }
 
     if (!cancelled.load() && !stop.stop_requested() && sizeCache().generation() == generation) {
