@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/MountTable.h"
 #include "core/ParallelFor.h"
 
 namespace quillmere::DirectoryWalker {
@@ -82,6 +84,16 @@ Info infoOf(const struct stat& st) {
     info.modifiedAt = Entry::Date(std::chrono::duration_cast<Entry::Date::duration>(
         std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
     return info;
+}
+
+// The mount table's type for a file system whose f_type is shared with a pseudo one (devtmpfs
+// reports tmpfs's); empty for every other f_type, which tells enough.
+std::string mountTypeWhereNeeded(decltype(statfs::f_type) fileSystemType, dev_t device) {
+    constexpr unsigned long tmpfs = 0x01021994;
+    if ((static_cast<unsigned long>(fileSystemType) & 0xffffffffUL) != tmpfs) return {};
+    const std::vector<MountTable::Mount> mounts = MountTable::parse(MountTable::readCurrent());
+    const MountTable::Mount* mount = MountTable::withDevice(mounts, major(device), minor(device));
+    return mount ? mount->fsType : std::string();
 }
 
 class Descriptor {
@@ -492,7 +504,8 @@ private:
         }
         if (!node->parent || node->parent->device != st.st_dev) {
             struct statfs fs {};
-            if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystem(static_cast<long>(fs.f_type))) {
+            if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystem(static_cast<long>(fs.f_type),
+                                                               mountTypeWhereNeeded(fs.f_type, st.st_dev))) {
                 node->state = FolderState::PseudoFileSystem;
                 return complete(std::move(node));
             }
@@ -657,7 +670,8 @@ Result walk(const FilePath& root, Visitor& visitor, const Options& options) {
     return walk(std::vector<FilePath>{root}, visitor, options);
 }
 
-bool isPseudoFileSystem(long type) {
+bool isPseudoFileSystem(long type, std::string_view mountType) {
+    if (mountType == "devtmpfs") return true;
     switch (static_cast<unsigned long>(type) & 0xffffffffUL) {
         case 0x9fa0:      // proc
         case 0x62656572:  // sysfs

@@ -187,7 +187,8 @@ struct Result {
 Result walk(const std::vector<FilePath>& roots, Visitor& visitor, const Options& options = {});
 Result walk(const FilePath& root, Visitor& visitor, const Options& options = {});
 
-// True for the f_type of a kernel pseudo file system that walks never enter.
-bool isPseudoFileSystem(long fileSystemType);
+// True for a kernel pseudo file system that walks never enter: by its f_type, or by the type the
+// mount table gives (`mountType`, asked where f_type cannot tell, as devtmpfs reports tmpfs's).
+bool isPseudoFileSystem(long fileSystemType, std::string_view mountType = {});
 
 }  // namespace quillmere::DirectoryWalker

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "core/DirectoryWalker.h"
 #include "tests/core/ScanFixtures.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
 
@@ -220,6 +222,29 @@ TEST(DirectoryWalker, PseudoFileSystemsAreNotEntered) {
     EXPECT_TRUE(Walker::isPseudoFileSystem(0x62656572));   // sysfs
     EXPECT_FALSE(Walker::isPseudoFileSystem(0xEF53));      // ext4
     EXPECT_FALSE(Walker::isPseudoFileSystem(0x01021994));  // tmpfs holds real files
+    // devtmpfs reports tmpfs's f_type: the mount table's type tells them apart.
+    EXPECT_FALSE(Walker::isPseudoFileSystem(0x01021994, "tmpfs"));
+    EXPECT_TRUE(Walker::isPseudoFileSystem(0x01021994, "devtmpfs"));
+}
+
+TEST(DirectoryWalker, DeviceFileSystemIsNotEntered) {
+    TempDir temp;
+    temp.writeFile("t/file", 4000, 'f');
+    temp.makeFolder("t/dev");
+    const FilePath root = temp / "t";
+    const int64_t expected = oracleSize(root);
+    const auto status = runInMountNamespace([&] {
+        if (::mount("devtmpfs", (root / "dev").c_str(), "devtmpfs", 0, nullptr) != 0) return refused;
+        Recorder recorder;
+        const Walker::Result result = Walker::walk(root, recorder, options(0));
+        if (recorder.folders[(root / "dev").bytes()].second != Walker::FolderState::PseudoFileSystem) return 1;
+        for (const auto& [path, kind] : recorder.visited) {
+            if (path.compare(0, (root / "dev/").bytes().size(), (root / "dev/").bytes()) == 0) return 2;
+        }
+        return result.totalBytes == expected ? 0 : 3;
+    });
+    if (!status) GTEST_SKIP() << "devtmpfs cannot be mounted here";
+    EXPECT_EQ(*status, 0);
 }
 
 TEST(DirectoryWalker, ListAndReadInfo) {
