@@ -11,6 +11,7 @@
 #include "core/DirectoryWalker.h"
 #include "core/Locked.h"
 #include "core/ParallelFor.h"
+#include "core/ScanLaunch.h"
 
 namespace quillmere::DirectorySearch {
 
@@ -98,15 +99,6 @@ void runSearch(const NameSet& names, const FilePath& root, const StreamProducer<
 
 }  // namespace
 
-bool isPrunedName(std::string_view name) {
-    return std::find(std::begin(prunedDirectoryNames), std::end(prunedDirectoryNames), name) !=
-           std::end(prunedDirectoryNames);
-}
-
-std::vector<std::string> prunedNameList() {
-    return {std::begin(prunedDirectoryNames), std::end(prunedDirectoryNames)};
-}
-
 std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& root,
                                        const std::function<void(int64_t)>& onFound, std::stop_token stop,
                                        unsigned cores) {
@@ -131,7 +123,7 @@ std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& roo
         Walker::Options options;
         options.threads = cores;
         options.readInfo = false;
-        options.prunedNames = prunedNameList();
+        options.prunedNames = Walker::versionControlFolderNames();
         options.stop = std::move(stop);
         options.stopCheckInterval = stopCheckInterval;
         Walker::walk(root, visitor, options);
@@ -141,22 +133,18 @@ std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& roo
 
 Stream<ScanProgress> findDirectoriesStream(const std::set<std::string>& matching, const FilePath& under,
                                            const Tuning& tuning) {
-    auto [stream, producer] = makeStream<ScanProgress>(tuning.buffering);
     NameSet names(matching);
     if (names.empty()) {  // nothing to look for: the disk is not read
+        auto [stream, producer] = makeStream<ScanProgress>(tuning.buffering);
         producer.yield(ScanProgress{});
         producer.finish();
         return stream;
     }
-    auto stop = std::make_shared<std::stop_source>();
-    producer.onTermination([stop] { stop->request_stop(); });
-    startDetachedThread(ThreadPriority::UserInitiated,
-                        [names = std::move(names), root = under, producer = producer, token = stop->get_token(),
-                         tuning] {
-                            runSearch(names, root, producer, token, tuning);
-                            producer.finish();
-                        });
-    return stream;
+    return launchScan<ScanProgress>(tuning.buffering, ThreadPriority::UserInitiated,
+                                    [names = std::move(names), root = under, tuning](
+                                        const StreamProducer<ScanProgress>& producer, std::stop_token stop) {
+                                        runSearch(names, root, producer, stop, tuning);
+                                    });
 }
 
 }  // namespace quillmere::DirectorySearch

@@ -22,12 +22,6 @@
 
 namespace quillmere::DirectorySearch {
 
-// Version-control folders the tree searches never enter below their root (unless a search looks
-// for that very name): their contents are history, not what a user cleans up.
-inline constexpr std::string_view prunedDirectoryNames[] = {".git", ".hg", ".svn"};
-bool isPrunedName(std::string_view name);
-std::vector<std::string> prunedNameList();
-
 // Names searched for, compared byte for byte with an item's last component.
 class NameSet {
 public:

@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -212,7 +212,8 @@ struct Node {
         LinkedFiles* files = linked.load(std::memory_order_acquire);
         if (files) return *files;
         auto made = std::make_unique<LinkedFiles>();
-        if (linked.compare_exchange_strong(files, made.get(), std::memory_order_acq_rel)) return *made.release();
+        if (linked.compare_exchange_strong(files, made.get(), std::memory_order_acq_rel))
+            return *made.release();
         return *files;  // another worker made it first
     }
 
@@ -220,8 +221,9 @@ struct Node {
     bool countOnce(const Info& info) {
         LinkedFiles& linkedHere = linkedFiles();
         std::lock_guard lock(linkedHere.mutex);
-        auto [file, added] = linkedHere.files.try_emplace(std::make_pair(info.device, info.inode),
-                                                          LinkedFiles::File{info.allocatedBytes, info.linkCount, 0});
+        auto [file, added] =
+            linkedHere.files.try_emplace(std::make_pair(info.device, info.inode),
+                                         LinkedFiles::File{info.allocatedBytes, info.linkCount, 0});
         ++file->second.seen;
         return added;
     }
@@ -485,7 +487,8 @@ private:
             fd = ::openat(node->parentFd->fd, node->path.c_str() + node->nameOffset, directoryOpenFlags);
             node->parentFd.reset();
         } else if (node->depth == 0) {
-            fd = ::open(node->path.c_str(), options_.followRootLinks ? linkedRootOpenFlags : directoryOpenFlags);
+            fd = ::open(node->path.c_str(),
+                        options_.followRootLinks ? linkedRootOpenFlags : directoryOpenFlags);
         } else {
             fd = ::open(node->path.c_str(), directoryOpenFlags);
         }
@@ -505,7 +508,7 @@ private:
         if (!node->parent || node->parent->device != st.st_dev) {
             struct statfs fs {};
             if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystem(static_cast<long>(fs.f_type),
-                                                               mountTypeWhereNeeded(fs.f_type, st.st_dev))) {
+                                                              mountTypeWhereNeeded(fs.f_type, st.st_dev))) {
                 node->state = FolderState::PseudoFileSystem;
                 return complete(std::move(node));
             }
@@ -585,7 +588,8 @@ private:
             const int64_t total = node->total.load(std::memory_order_relaxed);
             LinkedFiles* linked = node->linked.load(std::memory_order_acquire);
             const bool holdsLinkedFiles = linked && linked->settle();
-            visitor_.folderDone(FolderDone{node->path, total, node->depth, node->root, node->state, holdsLinkedFiles});
+            visitor_.folderDone(
+                FolderDone{node->path, total, node->depth, node->root, node->state, holdsLinkedFiles});
             NodePtr parent = std::move(node->parent);
             if (parent) {
                 const int64_t countedAbove = holdsLinkedFiles ? parent->absorb(*linked) : 0;
@@ -668,6 +672,11 @@ Result walk(const std::vector<FilePath>& roots, Visitor& visitor, const Options&
 
 Result walk(const FilePath& root, Visitor& visitor, const Options& options) {
     return walk(std::vector<FilePath>{root}, visitor, options);
+}
+
+const std::vector<std::string>& versionControlFolderNames() {
+    static const auto& names = *new std::vector<std::string>{".git", ".hg", ".svn"};
+    return names;
 }
 
 bool isPseudoFileSystem(long type, std::string_view mountType) {

@@ -3,11 +3,12 @@
 // The one way every scan reads the file system.
 //
 // Items are read relative to directory descriptors (openat with O_DIRECTORY|O_NOFOLLOW|O_CLOEXEC,
-// getdents64; only a root may be a link to a folder), their kind comes from d_type (fstatat when the file system leaves it unknown), and
-// one fstatat(AT_SYMLINK_NOFOLLOW|AT_NO_AUTOMOUNT) is made per item only when a size, a date or an
-// inode is asked for. Symbolic links are never followed. Nothing here reports an error: a folder
-// that cannot be opened or read (EACCES, EMFILE, ENFILE, vanished...) is an empty folder, an item
-// that cannot be read is an Unreadable item of size 0.
+// getdents64; only a root may be a link to a folder), their kind comes from d_type (fstatat when
+// the file system leaves it unknown), and one fstatat(AT_SYMLINK_NOFOLLOW|AT_NO_AUTOMOUNT) is made
+// per item only when a size, a date or an inode is asked for. Symbolic links below a root are never
+// followed. Nothing here reports an error: a folder that cannot be opened or read (EACCES, EMFILE,
+// ENFILE, vanished...) is an empty folder, an item that cannot be read is an Unreadable item of
+// size 0.
 //
 // walk() goes down a tree with an explicit work list (no recursion: chains thousands of levels deep
 // are fine), never enters a folder that is already one of its own ancestors (same st_dev, st_ino:
@@ -28,7 +29,7 @@
 //   } counter;
 //   DirectoryWalker::Options options;
 //   options.threads = 0;                         // every core
-//   options.prunedNames = {".git", ".hg", ".svn"};
+//   options.prunedNames = DirectoryWalker::versionControlFolderNames();
 //   options.stop = stopToken;                    // the scan's cancellation
 //   DirectoryWalker::walk(folder, counter, options);
 
@@ -183,9 +184,15 @@ struct Result {
 
 // Walks everything below each root. A root is an absolute path to a directory or (see
 // followRootLinks) a link to one; a root that is no directory or is unreadable reports FolderDone
-// with Unreadable and a total of 0. Roots are not visited themselves. Returns when the walk is over and all its threads have ended.
+// with Unreadable and a total of 0. Roots are not visited themselves. Returns when the walk is
+// over and all its threads have ended.
 Result walk(const std::vector<FilePath>& roots, Visitor& visitor, const Options& options = {});
 Result walk(const FilePath& root, Visitor& visitor, const Options& options = {});
+
+// Version-control folders the scans never enter below their root (Options::prunedNames; a folder
+// search looking for one of these names still finds it): their contents are history, not what a
+// user cleans up.
+const std::vector<std::string>& versionControlFolderNames();
 
 // True for a kernel pseudo file system that walks never enter: by its f_type, or by the type the
 // mount table gives (`mountType`, asked where f_type cannot tell, as devtmpfs reports tmpfs's).

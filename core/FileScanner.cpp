@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/DirectoryWalker.h"
+#include "core/ScanLaunch.h"
 
 namespace quillmere::FileScanner {
 
@@ -139,7 +140,6 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
         if (auto cached = listingCache().get(folder)) {
             const auto count = static_cast<int64_t>(cached->size());
             producer.yield(ScanProgress{std::move(*cached), count, count, false});
-            producer.finish();
             return;
         }
     }
@@ -147,7 +147,6 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
     auto children = readChildren(folder, needsSizing);
     if (!children || children->empty()) {
         producer.yield(ScanProgress{});  // not cached: the next visit reads the folder again
-        producer.finish();
         return;
     }
 
@@ -185,7 +184,6 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
     if (!cancelled.load() && !stop.stop_requested() && sizeCache().generation() == generation) {
         listingCache().set(state->sorted(), folder);
     }
-    producer.finish();
 }
 
 }  // namespace
@@ -268,14 +266,11 @@ void SizedEntries::sortLocked() {
 }
 
 Stream<ScanProgress> directEntriesStream(const FilePath& of, bool useCache) {
-    auto [stream, producer] = makeStream<ScanProgress>(StreamBuffering::NewestOnly);
-    auto stop = std::make_shared<std::stop_source>();
-    producer.onTermination([stop] { stop->request_stop(); });
-    startDetachedThread(ThreadPriority::UserInitiated,
-                        [folder = of.standardized(), useCache, producer = producer, token = stop->get_token()] {
-                            runListing(folder, useCache, producer, token);
-                        });
-    return stream;
+    return launchScan<ScanProgress>(StreamBuffering::NewestOnly, ThreadPriority::UserInitiated,
+                                    [folder = of.standardized(), useCache](
+                                        const StreamProducer<ScanProgress>& producer, std::stop_token stop) {
+                                        runListing(folder, useCache, producer, std::move(stop));
+                                    });
 }
 
 std::vector<Entry> directEntries(const FilePath& of, bool useCache) {

@@ -5,8 +5,9 @@
 // parallel map, the progress record). A namespace without instances; it owns the process's only
 // ScanCache and SizeCache.
 //
-// Scans built on it live in their own source files of the same namespace (FileScanner*.cpp) and
-// declare their operations in their own headers; everything they need is declared here.
+// The tree searches built on it are declared at the end of this header and defined in
+// DirectorySearch.cpp (folders by name) and LargestFilesScan.cpp (largest files), whose own headers
+// open their machinery to tests.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +64,8 @@ std::optional<Entry::Date> modificationDate(const FilePath& item);
 // not a directory, a file with several hard links below the folder counted once, links never
 // followed (a link counts its own blocks), the folder's own blocks left out; an unreadable folder
 // is empty. Answered from SizeCache when it holds the folder; otherwise measured on all cores, and
-// every folder measured on the way, at any depth, gets its line in SizeCache. A file or a link gives its own size.
+// every folder measured on the way, at any depth, gets its line in SizeCache. A file or a link
+// gives its own size.
 int64_t directorySize(const FilePath& of);
 int64_t directorySize(const FilePath& of, const NodeInfo& info);
 
@@ -151,7 +153,8 @@ namespace testing {
 
 // While installed, a listing calls `beforeEach` before publishing each child; with `order` it first
 // holds its children's results until all are measured and lets `order` rearrange them (the
-// completion order the test wants). Lets tests drive the snapshot sequence; nothing else installs it.
+// completion order the test wants). Lets tests drive the snapshot sequence; nothing else
+// installs it.
 struct CompletionSeam {
     std::function<void(std::vector<Entry>&)> order;
     std::function<void(const Entry&)> beforeEach;

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "core/DirectorySearch.h"
 #include "core/DirectoryWalker.h"
 #include "core/ParallelFor.h"
+#include "core/ScanLaunch.h"
 
 namespace quillmere::LargestFilesScan {
 
@@ -51,8 +51,7 @@ private:
     std::atomic<int64_t>& filesExamined_;
 };
 
-// What the walk, the ticker and the stream's end share. Holds no handle of the stream, so the
-// termination handler can keep it.
+// What the walk and the ticker share.
 struct ScanState {
     explicit ScanState(int64_t limit) : heap(limit) {}
 
@@ -83,40 +82,38 @@ void scanLargestFiles(const FilePath& root, BoundedTopHeap& heap, std::atomic<in
     Walker::Options options;
     options.threads = cores;
     options.readInfo = true;
-    options.prunedNames = DirectorySearch::prunedNameList();
+    options.prunedNames = Walker::versionControlFolderNames();
     options.stop = std::move(stop);
     options.stopCheckInterval = stopCheckInterval;
     Walker::walk(root, visitor, options);
 }
 
 Stream<ScanProgress> findLargestFilesStream(const FilePath& under, int64_t limit, const Tuning& tuning) {
-    auto [stream, producer] = makeStream<ScanProgress>(tuning.buffering);
-    auto state = std::make_shared<ScanState>(limit);
-    producer.onTermination([state] { state->stop.request_stop(); });
-
-    startDetachedThread(ThreadPriority::UserInitiated,
-                        [state, producer = producer, root = under, cores = tuning.cores] {
-                            scanLargestFiles(root, state->heap, state->filesExamined, state->stop.get_token(), cores);
-                            state->stop.request_stop();  // before the final counts are read
-                            std::lock_guard lock(state->publishing);
-                            producer.yield(state->snapshot(true));
-                            producer.finish();
-                        });
-
-    startDetachedThread(ThreadPriority::Utility, [state, producer = producer, interval = tuning.tickInterval] {
-        const std::stop_token raised = state->stop.get_token();
-        while (!raised.stop_requested()) {
-            {
-                // Ends early when the flag goes up (walk over, or consumer gone).
-                std::unique_lock lock(state->sleeping);
-                state->tick.wait_for(lock, raised, interval, [] { return false; });
-            }
+    return launchScan<ScanProgress>(
+        tuning.buffering, ThreadPriority::UserInitiated,
+        [limit, root = under, tuning](const StreamProducer<ScanProgress>& producer,
+                                      std::stop_token cancelled) {
+            auto state = std::make_shared<ScanState>(limit);
+            std::stop_callback forward(cancelled, [&state = *state] { state.stop.request_stop(); });
+            startDetachedThread(
+                ThreadPriority::Utility, [state, producer = producer, interval = tuning.tickInterval] {
+                    const std::stop_token raised = state->stop.get_token();
+                    while (!raised.stop_requested()) {
+                        {
+                            // Ends early when the flag goes up (walk over, or consumer gone).
+                            std::unique_lock lock(state->sleeping);
+                            state->tick.wait_for(lock, raised, interval, [] { return false; });
+                        }
+                        std::lock_guard lock(state->publishing);
+                        if (raised.stop_requested()) return;
+                        producer.yield(state->snapshot(false));
+                    }
+                });
+            scanLargestFiles(root, state->heap, state->filesExamined, state->stop.get_token(), tuning.cores);
+            state->stop.request_stop();  // before the final counts are read
             std::lock_guard lock(state->publishing);
-            if (raised.stop_requested()) return;
-            producer.yield(state->snapshot(false));
-        }
-    });
-    return stream;
+            producer.yield(state->snapshot(true));
+        });
 }
 
 }  // namespace quillmere::LargestFilesScan

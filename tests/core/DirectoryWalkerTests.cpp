@@ -173,7 +173,8 @@ TEST(DirectoryWalker, SeveralRootsAndRootsThatAreNoFolders) {
 
     // By default a root that links to a folder is walked as that folder, under its own path.
     Recorder followed;
-    EXPECT_EQ(Walker::walk(roots, followed, options(0)).totalBytes, 2 * oracleSize(root / "a") + oracleSize(root / "b"));
+    EXPECT_EQ(Walker::walk(roots, followed, options(0)).totalBytes,
+              2 * oracleSize(root / "a") + oracleSize(root / "b"));
     EXPECT_EQ(followed.folders[roots[1].bytes()].second, Walker::FolderState::Read);
     EXPECT_EQ(followed.visited[(root / "link-to-dir/nested/deep/file").bytes()], Walker::Kind::Regular);
 }
@@ -237,7 +238,8 @@ TEST(DirectoryWalker, DeviceFileSystemIsNotEntered) {
         if (::mount("devtmpfs", (root / "dev").c_str(), "devtmpfs", 0, nullptr) != 0) return refused;
         Recorder recorder;
         const Walker::Result result = Walker::walk(root, recorder, options(0));
-        if (recorder.folders[(root / "dev").bytes()].second != Walker::FolderState::PseudoFileSystem) return 1;
+        if (recorder.folders[(root / "dev").bytes()].second != Walker::FolderState::PseudoFileSystem)
+            return 1;
         for (const auto& [path, kind] : recorder.visited) {
             if (path.compare(0, (root / "dev/").bytes().size(), (root / "dev/").bytes()) == 0) return 2;
         }

@@ -68,7 +68,9 @@ TEST_F(HardLinks, EachFolderCountsAFileOnceWhateverItsNames) {
         options.threads = threads;
         options.readInfo = true;
         struct : DirectoryWalker::Visitor {
-            DirectoryWalker::Action visit(DirectoryWalker::Item&) override { return DirectoryWalker::Action::Continue; }
+            DirectoryWalker::Action visit(DirectoryWalker::Item&) override {
+                return DirectoryWalker::Action::Continue;
+            }
         } visitor;
         EXPECT_EQ(DirectoryWalker::walk(temp / "top", visitor, options).totalBytes, whole) << threads;
     }

@@ -61,7 +61,8 @@ TEST_F(LinkedRoot, EveryScanFollowsTheRootOnly) {
         const std::vector<std::string> children{"copy1", "copy2", "elsewhere", "report", "sub"};
         const auto listed = FileScanner::directEntries(root, false);
         EXPECT_EQ(relative(listed, root), children);
-        const auto sub = std::find_if(listed.begin(), listed.end(), [](const Entry& e) { return e.name == "sub"; });
+        const auto sub =
+            std::find_if(listed.begin(), listed.end(), [](const Entry& e) { return e.name == "sub"; });
         ASSERT_NE(sub, listed.end());
         EXPECT_EQ(sub->sizeBytes, oracleSize(real / "sub"));
         FileScanner::clearCache();
@@ -71,7 +72,8 @@ TEST_F(LinkedRoot, EveryScanFollowsTheRootOnly) {
 
         EXPECT_EQ(relative(FileScanner::findLargestFiles(root, 100), root),
                   (std::vector<std::string>{"copy1", "copy2", "report", "sub/big", "sub/node_modules/x"}));
-        EXPECT_EQ(relative(FileScanner::findNodeModules(root), root), std::vector<std::string>{"sub/node_modules"});
+        EXPECT_EQ(relative(FileScanner::findNodeModules(root), root),
+                  std::vector<std::string>{"sub/node_modules"});
 
         const FolderSummary summary = FolderAnalyzer::summarize(root);
         EXPECT_EQ(summary.totalFiles, 5);

@@ -57,8 +57,8 @@ Paths findFiles(const FilePath& root) {
 
 // The outermost folders named `name`, version-control folders not entered.
 Paths findFolders(const FilePath& root, const std::string& names) {
-    return printedPaths("find '" + root.bytes() + "' " + skipProc + " -o -type d \\( " + names + " \\) -print0 -prune -o " +
-                        skipVersionControl + " 2>/dev/null");
+    return printedPaths("find '" + root.bytes() + "' " + skipProc + " -o -type d \\( " + names +
+                        " \\) -print0 -prune -o " + skipVersionControl + " 2>/dev/null");
 }
 
 Paths sortedUrls(const std::vector<Entry>& entries) {
@@ -74,8 +74,10 @@ std::string difference(const char* what, const Paths& ours, const Paths& referen
     std::string text = std::string(what) + ": " + std::to_string(ours.size()) + " found, " +
                        std::to_string(reference.size()) + " expected";
     Paths missing, extra;
-    std::set_difference(reference.begin(), reference.end(), ours.begin(), ours.end(), std::back_inserter(missing));
-    std::set_difference(ours.begin(), ours.end(), reference.begin(), reference.end(), std::back_inserter(extra));
+    std::set_difference(reference.begin(), reference.end(), ours.begin(), ours.end(),
+                        std::back_inserter(missing));
+    std::set_difference(ours.begin(), ours.end(), reference.begin(), reference.end(),
+                        std::back_inserter(extra));
     if (!missing.empty()) text += "; missing " + missing.front().substr(0, 200);
     if (!extra.empty()) text += "; unexpected " + extra.front().substr(0, 200);
     if (missing.empty() && extra.empty()) text += "; the same path reported twice";
@@ -85,7 +87,8 @@ std::string difference(const char* what, const Paths& ours, const Paths& referen
 // Every difference between the searches and `find` below `root`.
 std::string compareWithFind(const FilePath& root) {
     std::string report;
-    report += difference("largest", sortedUrls(FileScanner::findLargestFiles(root, 1'000'000)), findFiles(root));
+    report +=
+        difference("largest", sortedUrls(FileScanner::findLargestFiles(root, 1'000'000)), findFiles(root));
     report += difference("node_modules", sortedUrls(FileScanner::findNodeModules(root)),
                          findFolders(root, "-name node_modules"));
     report += difference("sys,fs", sortedUrls(FileScanner::findDirectories({"sys", "fs"}, root)),
@@ -101,7 +104,8 @@ void makeProjects(const TempDir& temp, const std::string& top) {
     temp.writeFile(top + "/web/.git/node_modules/ignored", 100, 'g');
     temp.writeFile(top + "/tool/fs/sys/file", 2000, 'f');
     temp.writeFile(top + "/tool/node_modules/a/node_modules/b/x", 500, 'n');
-    for (int i = 0; i < 40; ++i) temp.writeFile(top + "/many/p" + std::to_string(i) + "/node_modules/m", 100, 'm');
+    for (int i = 0; i < 40; ++i)
+        temp.writeFile(top + "/many/p" + std::to_string(i) + "/node_modules/m", 100, 'm');
 }
 
 // A node_modules folder holding one file, `depth` levels down the chain.

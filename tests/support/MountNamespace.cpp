@@ -15,7 +15,8 @@ std::optional<int> runInMountNamespace(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child < 0) return std::nullopt;
     if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             ::_exit(refused);
         }
         ::_exit(body());
