@@ -156,7 +156,6 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
     // One step per child: the snapshot is built only when the consumer takes it, so a step costs
     // one entry added.
     auto publish = [&](Entry entry) {
-        if (seam && seam->beforeEach) seam->beforeEach(entry);
         // Looked at each time a child's size arrives; after a cancellation nothing more is sent.
         if (cancelled.load(std::memory_order_relaxed) || stop.stop_requested()) {
             cancelled.store(true, std::memory_order_relaxed);
@@ -168,15 +167,18 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
         producer.yieldLazily([state] { return state->snapshot(); });
     };
 
-    if (seam && seam->order) {
+    if (seam) {
         std::mutex heldMutex;
         std::vector<Entry> held;
         measureChildren(*children, needsSizing, [&](Entry entry) {
             std::lock_guard lock(heldMutex);
             held.push_back(std::move(entry));
         });
-        seam->order(held);
-        for (auto& entry : held) publish(std::move(entry));
+        if (seam->order) seam->order(held);
+        for (auto& entry : held) {
+            if (seam->beforeEach) seam->beforeEach(entry);
+            publish(std::move(entry));
+        }
     } else {
         measureChildren(*children, needsSizing, publish);
     }

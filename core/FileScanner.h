@@ -151,10 +151,9 @@ auto parallelMap(const std::vector<Item>& items, Transform&& transform)
 
 namespace testing {
 
-// While installed, a listing calls `beforeEach` before publishing each child; with `order` it first
-// holds its children's results until all are measured and lets `order` rearrange them (the
-// completion order the test wants). Lets tests drive the snapshot sequence; nothing else
-// installs it.
+// While installed, a listing holds its children's results until all are measured, lets `order`
+// rearrange them (the completion order the test wants), and calls `beforeEach` before publishing
+// each one. Lets tests drive the snapshot sequence; nothing else installs it.
 struct CompletionSeam {
     std::function<void(std::vector<Entry>&)> order;
     std::function<void(const Entry&)> beforeEach;
