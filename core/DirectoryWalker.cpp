@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/FileTime.h"
 #include "core/MountTable.h"
 #include "core/ParallelFor.h"
 
@@ -81,8 +82,7 @@ Info infoOf(const struct stat& st) {
     info.logicalBytes = static_cast<int64_t>(st.st_size);
     info.device = st.st_dev;
     info.inode = st.st_ino;
-    info.modifiedAt = Entry::Date(std::chrono::duration_cast<Entry::Date::duration>(
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    info.modifiedAt = FileTime::fromTimespec(st.st_mtim);
     return info;
 }
 

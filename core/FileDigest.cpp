@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/FileDescriptor.h"
+#include "core/FileTime.h"
 
 namespace quillmere::FileDigest {
 
@@ -90,10 +91,7 @@ bool isSame(int fd, const Identity& identity) {
         return false;
     }
     if (!identity.modified) return true;
-    const auto modified = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-    return modified == *identity.modified;
+    return FileTime::fromTimespec(st.st_mtim) == *identity.modified;
 }
 
 // The file the scan saw, open for reading; nothing when it cannot be opened or is no longer that

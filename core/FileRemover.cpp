@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -55,10 +56,12 @@ struct Child {
     unsigned char type;
 };
 
-// A folder being emptied: its descriptor, the names it held when opened and the next one to handle.
+// A folder being emptied: its descriptor (let go while it is far above the folder being emptied),
+// the names it held when opened and the next one to handle.
 struct Frame {
     FileDescriptor fd;
     dev_t device = 0;
+    ino_t inode = 0;
     std::string name;
     std::vector<Child> children;
     std::size_t next = 0;
@@ -90,6 +93,14 @@ int readChildren(int fd, std::vector<Child>& children) {
     return error;
 }
 
+// How many folders of the stack keep their descriptors: a small share of the open-file limit, so
+// that a tree of any depth goes with the descriptors the process can spare.
+std::size_t heldFolderLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 64;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 8), 2, 64);
+}
+
 class Deletion {
 public:
     // Empties and removes the folder `name` of `dir`, depth first on an explicit stack.
@@ -99,6 +110,7 @@ public:
         while (!stack_.empty()) {
             Frame& top = stack_.back();
             if (top.next == top.children.size()) {
+                if (stack_.size() >= 2 && held_ == stack_.size() - 1 && !reopenParent()) break;
                 std::string done = std::move(top.name);
                 stack_.pop_back();  // closes the folder before it is removed
                 int holder = stack_.empty() ? root_ : stack_.back().fd.get();
@@ -129,6 +141,27 @@ public:
     }
 
 private:
+    // Opens again the folder that holds the top of the stack, through the top's "..": a step that
+    // follows no link and, the top being no mount point, stays on its mount. It must be the very
+    // folder entered before, which a move of the top elsewhere would change.
+    bool reopenParent() {
+        Frame& parent = stack_[stack_.size() - 2];
+        FileDescriptor fd(
+            ::openat(stack_.back().fd.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened {};
+        if (!fd.valid() || ::fstat(fd.get(), &opened) != 0) {
+            note(errno);
+            return false;
+        }
+        if (opened.st_dev != parent.device || opened.st_ino != parent.inode) {
+            note(FileOperationError(EAGAIN, changedMessage));
+            return false;
+        }
+        parent.fd = std::move(fd);
+        --held_;
+        return true;
+    }
+
     void note(int error) { note(FileOperationError(error)); }
     void note(const FileOperationError& error) {
         if (!first_) first_ = error;
@@ -154,16 +187,20 @@ private:
         Frame frame;
         frame.fd = std::move(fd);
         frame.device = node.device;
+        frame.inode = node.inode;
         frame.name = name;
         if (int error = readChildren(frame.fd.get(), frame.children); error != 0) {
             note(error);
             return;
         }
         stack_.push_back(std::move(frame));
+        if (stack_.size() - held_ > heldLimit_) stack_[held_++].fd = FileDescriptor();
     }
 
     int root_ = -1;
+    const std::size_t heldLimit_ = heldFolderLimit();
     std::vector<Frame> stack_;
+    std::size_t held_ = 0;  // the frames from this index up hold their descriptors
     std::optional<FileOperationError> first_;
 };
 

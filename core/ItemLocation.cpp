@@ -8,8 +8,9 @@ namespace quillmere {
 
 ItemLocation ItemLocation::of(const FilePath& item) {
     std::string name = item.lastComponent();
-    if (item.empty() || item.bytes().front() != '/' || item.standardized().bytes() == "/" || name == "." ||
-        name == "..") {
+    // Every system call would stop at a NUL byte and act on whatever the bytes before it name.
+    if (item.empty() || item.bytes().front() != '/' || item.bytes().find('\0') != std::string::npos ||
+        item.standardized().bytes() == "/" || name == "." || name == "..") {
         throw FileOperationError(EINVAL);
     }
     std::string folder = item.bytes();

@@ -13,7 +13,7 @@ struct ItemLocation {
     std::string name;
 
     // Throws FileOperationError(EINVAL) for a relative path, the root and "." or "..", which
-    // name no entry of their own.
+    // name no entry of their own, and for a path holding a NUL byte.
     static ItemLocation of(const FilePath& item);
 };
 

@@ -271,6 +271,13 @@ std::optional<std::string> recordedPath(int infoFolder, const std::string& infoN
     return std::nullopt;
 }
 
+// The folder a trash's relative records start from: the top directory for $topdir/.Trash/$uid
+// and $topdir/.Trash-$uid, the folder that holds it for the home trash.
+FilePath topDirectoryOf(const FilePath& trash) {
+    const FilePath holder = trash.parent();
+    return holder.lastComponent() == ".Trash" ? holder.parent() : holder;
+}
+
 // Whether `item` (its folder resolved) is the trash folder or lies inside it. Such an item is never
 // moved into it: info/ would take every record away with it, and an item of files/ would only get
 // a second record that names a place inside the trash.
@@ -451,10 +458,13 @@ void restore(const FilePath& inTrash, const FilePath& original) {
     const std::optional<std::string> recorded =
         info.valid() ? recordedPath(info.get(), infoName) : std::nullopt;
     const std::string expected = resolvedPath(parent.get(), target.folder).appending(target.name).bytes();
-    const bool same =
-        recorded && !recorded->empty() &&
-        (recorded->front() == '/' ? *recorded == expected : expected.ends_with("/" + *recorded));
-    if (!same) throw FileOperationError(ENOENT, notInTrashMessage);
+    if (!recorded || recorded->empty()) throw FileOperationError(ENOENT, notInTrashMessage);
+    std::string named = *recorded;
+    if (named.front() != '/') {
+        const FilePath base = topDirectoryOf(resolvedPath(files.get(), stored.folder).parent());
+        named.insert(0, base.bytes() == "/" ? "/" : base.bytes() + "/");
+    }
+    if (named != expected) throw FileOperationError(ENOENT, notInTrashMessage);
 
     if (renameNoReplace(files.get(), stored.name, parent.get(), target.name) != 0) {
         fail(errno == ENOTEMPTY ? EEXIST : errno);

@@ -1,19 +1,27 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "core/FileOperationError.h"
 #include "core/FileRemover.h"
+#include "core/ParallelFor.h"
 #include "core/SystemMessage.h"
 #include "core/Trash.h"
+#include "tests/core/ScanFixtures.h"
 #include "tests/support/HomeTrashTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
@@ -70,6 +78,26 @@ protected:
         return data_.appending("Trash/info").appending(inTrash.lastComponent() + ".trashinfo");
     }
 };
+
+// Runs `body` in a forked child whose soft limit of open files is `limit`. Its exit status, or
+// nothing when the limit could not be set or the child did not end normally.
+std::optional<int> withOpenFileLimit(rlim_t limit, const std::function<int()>& body) {
+    quillmere::waitForDetachedThreads();  // fork from a single-threaded process
+    pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        struct rlimit files {};
+        if (::getrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(125);
+        files.rlim_cur = limit;
+        if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(125);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 125) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status);
+}
 
 using FileRemoverTrash = TrashFixture;
 using FileRemoverPermanent = TrashFixture;
@@ -339,6 +367,83 @@ TEST_F(FileRemoverPermanent, FolderGoesWithoutFollowingLinks) {
     } catch (const FileOperationError& error) {
         EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
     }
+}
+
+// The system calls would stop at a NUL byte and act on the item named by the bytes before it.
+TEST_F(FileRemoverTrash, PathsHoldingANulByteAreRefused) {
+    using namespace std::string_literals;
+    const FilePath target = temp_.writeFile("folder/target", "kept");
+    const FilePath withNul(target.bytes() + "\0suffix"s);
+    const FilePath folderWithNul(target.parent().bytes() + "\0/target"s);
+    const std::string invalid = SystemMessage::describe(EINVAL);
+
+    for (const bool permanently : {true, false}) {
+        const auto result = FileRemover::remove({withNul, folderWithNul}, permanently);
+        EXPECT_TRUE(result.removed.empty());
+        EXPECT_FALSE(result.canUndo());
+        EXPECT_EQ(result.failures,
+                  (std::vector<FileRemover::Failure>{{withNul, invalid}, {folderWithNul, invalid}}));
+    }
+    EXPECT_EQ(FileRemover::moveToTrash(std::vector<FilePath>{withNul}).failures.size(), 1u);
+    EXPECT_THROW(FileRemover::deletePermanently(withNul), FileOperationError);
+    EXPECT_THROW(FileRemover::moveToTrash(withNul), FileOperationError);
+    EXPECT_THROW(Trash::moveToTrash(withNul), FileOperationError);
+    EXPECT_EQ(contents(target), "kept");
+    EXPECT_FALSE(exists(trashFiles().appending("target")));
+
+    // Neither side of a restore may hold one: the item stays in the Trash.
+    const auto trashed = FileRemover::moveToTrash(std::vector<FilePath>{target});
+    ASSERT_TRUE(trashed.canUndo());
+    const FilePath inTrash = trashed.trashed[0].inTrash;
+    const FilePath inTrashWithNul(inTrash.bytes() + "\0suffix"s);
+    const auto undo = FileRemover::restore({{withNul, inTrash}, {target, inTrashWithNul}});
+    EXPECT_TRUE(undo.removed.empty());
+    EXPECT_EQ(undo.failures, (std::vector<FileRemover::Failure>{{withNul, invalid}, {target, invalid}}));
+    EXPECT_THROW(Trash::restore(inTrash, withNul), FileOperationError);
+    EXPECT_FALSE(exists(target));
+    EXPECT_EQ(contents(inTrash), "kept");
+    EXPECT_TRUE(exists(recordOf(inTrash)));
+}
+
+// A folder per level would hold a descriptor per level: a deep tree must go whole under a limit
+// far below its depth, side branches met on the way back up included.
+TEST_F(FileRemoverPermanent, ChainDeeperThanTheOpenFileLimitGoesWhole) {
+    quillmere::testing::DeepChain chain(temp_, 3000);
+    int fd = ::open(chain.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 1; fd >= 0 && level <= 2000; ++level) {
+        if (level % 1000 == 0) {
+            // A side chain "e" of 100 levels, with a file at its end.
+            int side = fd;
+            for (int inner = 0; side >= 0 && inner < 100; ++inner) {
+                ASSERT_EQ(::mkdirat(side, "e", 0755), 0);
+                const int next = ::openat(side, "e", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (side != fd) ::close(side);
+                side = next;
+            }
+            ASSERT_GE(side, 0);
+            const int file = ::openat(side, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(file, 0);
+            ::close(file);
+            ::close(side);
+        }
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    const auto status = withOpenFileLimit(64, [&] {
+        const auto result = FileRemover::remove({chain.root()}, true);
+        if (!result.allSucceeded()) {
+            std::fprintf(stderr, "%s\n", result.failures.front().message.c_str());
+            return 1;
+        }
+        return exists(chain.root()) ? 2 : 0;
+    });
+    ASSERT_TRUE(status.has_value()) << "the open-file limit could not be lowered";
+    EXPECT_EQ(*status, 0);
+    EXPECT_FALSE(exists(chain.root()));
 }
 
 TEST_F(FileRemoverTrash, SingleFormsReportTheError) {

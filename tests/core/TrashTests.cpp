@@ -135,6 +135,9 @@ TEST(Trash, OtherFileSystemsUseTheirTopDirectoryTrash) {
         const FilePath inShared = Trash::moveToTrash(sticky.appending("g"));
         CHILD_CHECK(inShared == sticky.appending(".Trash/" + uid + "/files/g"));
         CHILD_CHECK(recordPath(inShared) == "g");
+        // Its records are relative to the top directory, two levels above the user's folder.
+        Trash::restore(inShared, sticky.appending("g"));
+        CHILD_CHECK(exists(sticky.appending("g")) && !exists(inShared));
 
         // Without the sticky bit it is passed over.
         CHILD_CHECK(::mkdir(loose.appending(".Trash").c_str(), 0777) == 0);
@@ -160,6 +163,50 @@ TEST(Trash, OtherFileSystemsUseTheirTopDirectoryTrash) {
         auto readOnlyResult = FileRemover::remove({frozen}, false);
         CHILD_CHECK(readOnlyResult.failures.size() == 1);
         CHILD_CHECK(readOnlyResult.failures[0].message == quillmere::SystemMessage::describe(EROFS));
+        return 0;
+    });
+}
+
+// After the trash is emptied, another item may take the same name there: a relative record names
+// a place below the top directory, and only the whole of that place counts as the original.
+TEST(Trash, RestoreComparesTheWholeRecordedPath) {
+    TempDir temp;
+    const FilePath data = temp.makeFolder("data-home");
+    const FilePath topdir = temp.makeFolder("top");
+    const std::string uid = std::to_string(::geteuid());
+
+    expectInNamespace([&] {
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        if (!mountMemory(topdir)) return cannotMount;
+        CHILD_CHECK(::mkdir(topdir.appending("a").c_str(), 0755) == 0);
+        CHILD_CHECK(::mkdir(topdir.appending("a/sub").c_str(), 0755) == 0);
+        const FilePath first = topdir.appending("a/sub/x");
+        CHILD_CHECK(std::ofstream(first.bytes()) << "FIRST");
+        const FilePath firstInTrash = Trash::moveToTrash(first);
+        const FilePath trash = topdir.appending(".Trash-" + uid);
+        CHILD_CHECK(::unlink(firstInTrash.c_str()) == 0);
+        CHILD_CHECK(::unlink(trash.appending("info/x.trashinfo").c_str()) == 0);
+
+        const FilePath second = topdir.appending("x");
+        CHILD_CHECK(std::ofstream(second.bytes()) << "SECOND");
+        CHILD_CHECK(Trash::moveToTrash(second) == firstInTrash);
+        CHILD_CHECK(recordPath(firstInTrash) == "x");
+
+        auto undo = FileRemover::restore({{first, firstInTrash}});
+        CHILD_CHECK(undo.removed.empty() && undo.failures.size() == 1);
+        CHILD_CHECK(undo.failures[0].message == Trash::notInTrashMessage);
+        CHILD_CHECK(!exists(first));
+        CHILD_CHECK(quillmere::testing::contents(firstInTrash) == "SECOND");
+
+        // A record that climbs out of the top directory names nothing, even where it would land.
+        const FilePath outside = topdir.appending("a/y");
+        std::ofstream(trash.appending("files/y").bytes()) << "Y";
+        std::ofstream(trash.appending("info/y.trashinfo").bytes()) << "[Trash Info]\nPath=a/sub/../y\n";
+        auto climbing = FileRemover::restore({{outside, trash.appending("files/y")}});
+        CHILD_CHECK(climbing.failures.size() == 1 && !exists(outside));
+
+        CHILD_CHECK(FileRemover::restore({{second, firstInTrash}}).allSucceeded());
+        CHILD_CHECK(quillmere::testing::contents(second) == "SECOND");
         return 0;
     });
 }
