@@ -1,5 +1,7 @@
 #include "core/DirectorySearch.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -9,6 +11,7 @@
 #include "core/DirectoryWalker.h"
 #include "core/Locked.h"
 #include "core/ParallelFor.h"
+#include "core/ScanLaunch.h"
 
 namespace quillmere::DirectorySearch {
 
@@ -19,9 +22,13 @@ namespace {
 
 constexpr unsigned stopCheckInterval = 2048;
 
-bool isRealDirectory(const FilePath& path) { return Walker::readInfo(path).kind == Walker::Kind::Directory; }
+// The root is a folder or a link to one, as the walk takes it.
+bool isFolderRoot(const FilePath& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
-// Records the matches below the work units; called from all workers of the walk at once.
+// Records the matches below the root; called from all workers of the walk at once.
 class MatchVisitor : public Walker::Visitor {
 public:
     MatchVisitor(const NameSet& names, const std::function<void(const FilePath&)>& record)
@@ -92,51 +99,10 @@ void runSearch(const NameSet& names, const FilePath& root, const StreamProducer<
 
 }  // namespace
 
-bool isPrunedName(std::string_view name) {
-    return std::find(std::begin(prunedDirectoryNames), std::end(prunedDirectoryNames), name) !=
-           std::end(prunedDirectoryNames);
-}
-
-std::vector<std::string> prunedNameList() {
-    return {std::begin(prunedDirectoryNames), std::end(prunedDirectoryNames)};
-}
-
-std::size_t workUnitTarget(unsigned cores) {
-    if (cores == 0) cores = activeProcessorCount();
-    return std::max<std::size_t>(8, 4 * static_cast<std::size_t>(cores));
-}
-
-std::vector<FilePath> buildSearchFrontier(const FilePath& root, const NameSet& names, unsigned cores) {
-    const std::size_t target = workUnitTarget(cores);
-    std::vector<FilePath> frontier{root};
-    std::vector<FilePath> earlyMatches;
-    // The test is made between levels only: a level is always expanded whole.
-    while (frontier.size() + earlyMatches.size() < target) {
-        std::vector<FilePath> next;
-        for (const FilePath& folder : frontier) {
-            const auto children = Walker::list(folder, false);
-            if (!children) continue;  // unreadable: no children
-            for (const auto& child : *children) {
-                const bool directory = child.info.kind == Walker::Kind::Directory;
-                if (names.contains(child.name)) {
-                    if (directory) earlyMatches.push_back(folder.appending(child.name));
-                    continue;  // a match is never looked inside, whatever it is
-                }
-                if (directory && !isPrunedName(child.name)) next.push_back(folder.appending(child.name));
-            }
-        }
-        frontier = std::move(next);
-        if (frontier.empty()) break;
-    }
-    frontier.insert(frontier.end(), std::make_move_iterator(earlyMatches.begin()),
-                    std::make_move_iterator(earlyMatches.end()));
-    return frontier;
-}
-
 std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& root,
                                        const std::function<void(int64_t)>& onFound, std::stop_token stop,
                                        unsigned cores) {
-    if (names.contains(root.lastComponent()) && isRealDirectory(root)) {
+    if (names.contains(root.lastComponent()) && isFolderRoot(root)) {
         onFound(1);
         return {root};
     }
@@ -148,50 +114,37 @@ std::vector<FilePath> directoryMatches(const NameSet& names, const FilePath& roo
         });
         onFound(count);  // outside the lock: a slow consumer never holds up the other walkers
     };
-    std::vector<FilePath> folders;
-    for (FilePath& unit : buildSearchFrontier(root, names, cores)) {
-        if (names.contains(unit.lastComponent())) {
-            // A match met by the frontier: recorded if still a folder, never entered.
-            if (isRealDirectory(unit)) record(unit);
-        } else {
-            folders.push_back(std::move(unit));  // one that is no folder any more gives nothing
-        }
-    }
-    if (!folders.empty() && !stop.stop_requested()) {
-        // One walk over all units on every core. Its workers take units depth-first and steal the
-        // shallowest folders of each other, so one unit holding most of the tree is still shared
+    if (!stop.stop_requested()) {
+        // One walk from the root on every core. Its workers go depth-first and steal the shallowest
+        // waiting folders of each other, so one folder holding most of the tree is still shared
         // out. Kinds come from the listing (d_type): the walk reads no attributes except where the
         // file system leaves the kind unknown.
         MatchVisitor visitor(names, record);
         Walker::Options options;
         options.threads = cores;
         options.readInfo = false;
-        options.prunedNames = prunedNameList();
+        options.prunedNames = Walker::versionControlFolderNames();
         options.stop = std::move(stop);
         options.stopCheckInterval = stopCheckInterval;
-        Walker::walk(folders, visitor, options);
+        Walker::walk(root, visitor, options);
     }
     return found.withLock([](std::vector<FilePath>& list) { return std::move(list); });
 }
 
 Stream<ScanProgress> findDirectoriesStream(const std::set<std::string>& matching, const FilePath& under,
                                            const Tuning& tuning) {
-    auto [stream, producer] = makeStream<ScanProgress>(tuning.buffering);
     NameSet names(matching);
     if (names.empty()) {  // nothing to look for: the disk is not read
+        auto [stream, producer] = makeStream<ScanProgress>(tuning.buffering);
         producer.yield(ScanProgress{});
         producer.finish();
         return stream;
     }
-    auto stop = std::make_shared<std::stop_source>();
-    producer.onTermination([stop] { stop->request_stop(); });
-    startDetachedThread(ThreadPriority::UserInitiated,
-                        [names = std::move(names), root = under, producer = producer, token = stop->get_token(),
-                         tuning] {
-                            runSearch(names, root, producer, token, tuning);
-                            producer.finish();
-                        });
-    return stream;
+    return launchScan<ScanProgress>(tuning.buffering, ThreadPriority::UserInitiated,
+                                    [names = std::move(names), root = under, tuning](
+                                        const StreamProducer<ScanProgress>& producer, std::stop_token stop) {
+                                        runSearch(names, root, producer, stop, tuning);
+                                    });
 }
 
 }  // namespace quillmere::DirectorySearch

@@ -4,11 +4,8 @@
 // operations of FileScanner are built from, open here so tests can drive them with a chosen number
 // of cores and see every snapshot.
 //
-// Both searches walk in parallel the same way: the root is first expanded breadth-first, one whole
-// level at a time, until there are at least workUnitTarget(cores) folders (the work units); then
-// one walk takes all units on every core, each worker going depth-first and stealing the shallowest
-// waiting folders of the others, so that one unit holding most of the tree does not leave the other
-// cores idle.
+// Both searches are one DirectoryWalker walk from the root on every core, like every other scan:
+// descriptor-relative, with its guards against bind-mount loops and pseudo file systems.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,15 +22,6 @@
 
 namespace quillmere::DirectorySearch {
 
-// Version-control folders the tree searches never enter below their root (unless a search looks
-// for that very name): their contents are history, not what a user cleans up.
-inline constexpr std::string_view prunedDirectoryNames[] = {".git", ".hg", ".svn"};
-bool isPrunedName(std::string_view name);
-std::vector<std::string> prunedNameList();
-
-// 4 work units per core, at least 8. `cores` 0 means the active processor count.
-std::size_t workUnitTarget(unsigned cores);
-
 // Names searched for, compared byte for byte with an item's last component.
 class NameSet {
 public:
@@ -49,11 +37,6 @@ public:
 private:
     std::vector<std::string> names_;  // a handful at most: a scan beats hashing
 };
-
-// The work units of a search below `root`: folders of the last level expanded, then the matching
-// folders met on the way (each a unit recorded when walked, never entered). A level is always
-// expanded whole, so there may be far more units than the target.
-std::vector<FilePath> buildSearchFrontier(const FilePath& root, const NameSet& names, unsigned cores);
 
 // Every real folder below `root` whose name is in `names`, not looking inside matches nor inside
 // pruned folders; [root] alone when the root itself matches. onFound(n) runs after each match,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,9 +19,11 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "core/FileTime.h"
+#include "core/MountTable.h"
 #include "core/ParallelFor.h"
 
 namespace quillmere::DirectoryWalker {
@@ -45,6 +48,8 @@ const FilePath& Item::path() const {
 namespace {
 
 constexpr int directoryOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A folder the user picked may be a link to a folder (a home's Documents on another disk).
+constexpr int linkedRootOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr int statFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
 constexpr std::size_t readBufferSize = 64 * 1024;
 
@@ -71,6 +76,7 @@ std::optional<Kind> kindOfDirentType(unsigned char type) {
 
 Info infoOf(const struct stat& st) {
     Info info;
+    info.linkCount = static_cast<std::uint64_t>(st.st_nlink);
     info.kind = kindOfMode(st.st_mode);
     info.allocatedBytes = static_cast<int64_t>(st.st_blocks) * 512;
     info.logicalBytes = static_cast<int64_t>(st.st_size);
@@ -78,6 +84,16 @@ Info infoOf(const struct stat& st) {
     info.inode = st.st_ino;
     info.modifiedAt = FileTime::fromTimespec(st.st_mtim);
     return info;
+}
+
+// The mount table's type for a file system whose f_type is shared with a pseudo one (devtmpfs
+// reports tmpfs's); empty for every other f_type, which tells enough.
+std::string mountTypeWhereNeeded(decltype(statfs::f_type) fileSystemType, dev_t device) {
+    constexpr unsigned long tmpfs = 0x01021994;
+    if ((static_cast<unsigned long>(fileSystemType) & 0xffffffffUL) != tmpfs) return {};
+    const std::vector<MountTable::Mount> mounts = MountTable::parse(MountTable::readCurrent());
+    const MountTable::Mount* mount = MountTable::withDevice(mounts, major(device), minor(device));
+    return mount ? mount->fsType : std::string();
 }
 
 class Descriptor {
@@ -150,6 +166,32 @@ struct HeldDescriptor {
     int fd;
 };
 
+// The files with more than one link met below a folder, each counted once in its total, by
+// (st_dev, st_ino). Made only when the first such file is met, so a tree without hard links never
+// builds one. A file whose every name lies below the folder is settled there: no folder outside can
+// hold it, so it is not passed up.
+struct LinkedFiles {
+    struct Hash {
+        std::size_t operator()(const std::pair<dev_t, ino_t>& id) const {
+            return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(id.second) * 0x9e3779b97f4a7c15ULL ^
+                                              static_cast<std::uint64_t>(id.first));
+        }
+    };
+    struct File {
+        int64_t bytes;
+        std::uint64_t links;  // st_nlink
+        std::uint64_t seen;   // names met below the folder
+    };
+    std::mutex mutex;
+    std::unordered_map<std::pair<dev_t, ino_t>, File, Hash> files;
+
+    // Drops the files whose names were all met; true when some file remains open to the outside.
+    bool settle() {
+        std::erase_if(files, [](const auto& file) { return file.second.seen >= file.second.links; });
+        return !files.empty();
+    }
+};
+
 // One folder of a walk. It lives until its whole subtree is done (`pending` counts its own listing
 // plus each sub-folder not finished yet); its sub-folders hold it through `parent`.
 struct Node {
@@ -164,8 +206,49 @@ struct Node {
     FolderState state = FolderState::Unreadable;
     std::atomic<int64_t> total{0};
     std::atomic<int32_t> pending{1};
+    std::atomic<LinkedFiles*> linked{nullptr};
+
+    LinkedFiles& linkedFiles() {
+        LinkedFiles* files = linked.load(std::memory_order_acquire);
+        if (files) return *files;
+        auto made = std::make_unique<LinkedFiles>();
+        if (linked.compare_exchange_strong(files, made.get(), std::memory_order_acq_rel))
+            return *made.release();
+        return *files;  // another worker made it first
+    }
+
+    // Records a file with several links met below this folder; false when it was counted already.
+    bool countOnce(const Info& info) {
+        LinkedFiles& linkedHere = linkedFiles();
+        std::lock_guard lock(linkedHere.mutex);
+        auto [file, added] =
+            linkedHere.files.try_emplace(std::make_pair(info.device, info.inode),
+                                         LinkedFiles::File{info.allocatedBytes, info.linkCount, 0});
+        ++file->second.seen;
+        return added;
+    }
+
+    // Takes the open linked files of a finished sub-folder; returns the bytes of those this folder
+    // has counted already (to be taken off the sub-folder's total as it is added here).
+    int64_t absorb(LinkedFiles& below) {
+        LinkedFiles& linkedHere = linkedFiles();
+        std::lock_guard lock(linkedHere.mutex);
+        if (linkedHere.files.empty()) {
+            linkedHere.files.swap(below.files);
+            return 0;
+        }
+        int64_t counted = 0;
+        for (const auto& [id, file] : below.files) {
+            auto [here, added] = linkedHere.files.try_emplace(id, file);
+            if (added) continue;
+            here->second.seen += file.seen;
+            counted += file.bytes;
+        }
+        return counted;
+    }
 
     ~Node() {
+        delete linked.load(std::memory_order_acquire);
         // Let go of a long chain of ancestors one by one rather than by nested destructors.
         std::shared_ptr<Node> up = std::move(parent);
         while (up && up.use_count() == 1) {
@@ -207,7 +290,8 @@ public:
     }
 
     Result run(const std::vector<FilePath>& roots) {
-        if (!roots.empty()) {
+        if (options_.stop.stop_requested()) stopped_.store(true);  // workers look only every few items
+        if (!roots.empty() && !stopped_.load()) {
             std::vector<Task> tasks;
             tasks.reserve(roots.size());
             for (std::size_t i = 0; i < roots.size(); ++i) {
@@ -367,7 +451,7 @@ private:
             } else {
                 bytes += Access::subtreeBytes(item);
             }
-        } else if (options_.readInfo) {
+        } else if (options_.readInfo && (info.linkCount <= 1 || node->countOnce(info))) {
             bytes += info.allocatedBytes;
         }
         return true;
@@ -402,6 +486,9 @@ private:
         if (node->parentFd) {
             fd = ::openat(node->parentFd->fd, node->path.c_str() + node->nameOffset, directoryOpenFlags);
             node->parentFd.reset();
+        } else if (node->depth == 0) {
+            fd = ::open(node->path.c_str(),
+                        options_.followRootLinks ? linkedRootOpenFlags : directoryOpenFlags);
         } else {
             fd = ::open(node->path.c_str(), directoryOpenFlags);
         }
@@ -420,7 +507,8 @@ private:
         }
         if (!node->parent || node->parent->device != st.st_dev) {
             struct statfs fs {};
-            if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystem(static_cast<long>(fs.f_type))) {
+            if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystem(static_cast<long>(fs.f_type),
+                                                              mountTypeWhereNeeded(fs.f_type, st.st_dev))) {
                 node->state = FolderState::PseudoFileSystem;
                 return complete(std::move(node));
             }
@@ -498,10 +586,14 @@ private:
         while (node) {
             if (node->pending.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
             const int64_t total = node->total.load(std::memory_order_relaxed);
-            visitor_.folderDone(FolderDone{node->path, total, node->depth, node->root, node->state});
+            LinkedFiles* linked = node->linked.load(std::memory_order_acquire);
+            const bool holdsLinkedFiles = linked && linked->settle();
+            visitor_.folderDone(
+                FolderDone{node->path, total, node->depth, node->root, node->state, holdsLinkedFiles});
             NodePtr parent = std::move(node->parent);
             if (parent) {
-                parent->total.fetch_add(total, std::memory_order_relaxed);
+                const int64_t countedAbove = holdsLinkedFiles ? parent->absorb(*linked) : 0;
+                parent->total.fetch_add(total - countedAbove, std::memory_order_relaxed);
             } else {
                 rootTotal_.fetch_add(total, std::memory_order_relaxed);
             }
@@ -541,7 +633,7 @@ Info readInfoAt(int directoryFd, const char* name) {
 }
 
 std::optional<std::vector<ListedItem>> list(const FilePath& folder, bool withInfo) {
-    const int fd = ::open(folder.c_str(), directoryOpenFlags);
+    const int fd = ::open(folder.c_str(), linkedRootOpenFlags);
     if (fd < 0) return std::nullopt;
     Descriptor descriptor(fd);
     std::vector<ListedItem> items;
@@ -582,7 +674,13 @@ Result walk(const FilePath& root, Visitor& visitor, const Options& options) {
     return walk(std::vector<FilePath>{root}, visitor, options);
 }
 
-bool isPseudoFileSystem(long type) {
+const std::vector<std::string>& versionControlFolderNames() {
+    static const auto& names = *new std::vector<std::string>{".git", ".hg", ".svn"};
+    return names;
+}
+
+bool isPseudoFileSystem(long type, std::string_view mountType) {
+    if (mountType == "devtmpfs") return true;
     switch (static_cast<unsigned long>(type) & 0xffffffffUL) {
         case 0x9fa0:      // proc
         case 0x62656572:  // sysfs

@@ -3,11 +3,12 @@
 // The one way every scan reads the file system.
 //
 // Items are read relative to directory descriptors (openat with O_DIRECTORY|O_NOFOLLOW|O_CLOEXEC,
-// getdents64), their kind comes from d_type (fstatat when the file system leaves it unknown), and
-// one fstatat(AT_SYMLINK_NOFOLLOW|AT_NO_AUTOMOUNT) is made per item only when a size, a date or an
-// inode is asked for. Symbolic links are never followed. Nothing here reports an error: a folder
-// that cannot be opened or read (EACCES, EMFILE, ENFILE, vanished...) is an empty folder, an item
-// that cannot be read is an Unreadable item of size 0.
+// getdents64; only a root may be a link to a folder), their kind comes from d_type (fstatat when
+// the file system leaves it unknown), and one fstatat(AT_SYMLINK_NOFOLLOW|AT_NO_AUTOMOUNT) is made
+// per item only when a size, a date or an inode is asked for. Symbolic links below a root are never
+// followed. Nothing here reports an error: a folder that cannot be opened or read (EACCES, EMFILE,
+// ENFILE, vanished...) is an empty folder, an item that cannot be read is an Unreadable item of
+// size 0.
 //
 // walk() goes down a tree with an explicit work list (no recursion: chains thousands of levels deep
 // are fine), never enters a folder that is already one of its own ancestors (same st_dev, st_ino:
@@ -28,7 +29,7 @@
 //   } counter;
 //   DirectoryWalker::Options options;
 //   options.threads = 0;                         // every core
-//   options.prunedNames = {".git", ".hg", ".svn"};
+//   options.prunedNames = DirectoryWalker::versionControlFolderNames();
 //   options.stop = stopToken;                    // the scan's cancellation
 //   DirectoryWalker::walk(folder, counter, options);
 
@@ -63,6 +64,7 @@ struct Info {
     dev_t device = 0;
     ino_t inode = 0;
     std::optional<Entry::Date> modifiedAt;  // st_mtim
+    std::uint64_t linkCount = 0;            // st_nlink: above 1, the file has other names too
 };
 
 // Reads one item by absolute path, or by name relative to an open directory.
@@ -76,8 +78,8 @@ struct ListedItem {
 
 // The direct children of a folder ("." and ".." left out), in the order the kernel lists them, or
 // nothing when the folder cannot be opened or read. With withInfo each child is read (in parallel
-// for large folders). The folder itself may be a symbolic link to a folder only if it is given
-// with a trailing component that is no link (O_NOFOLLOW applies to the last component).
+// for large folders). The folder itself may be a symbolic link to a folder: it is followed, and the
+// children keep the path given.
 std::optional<std::vector<ListedItem>> list(const FilePath& folder, bool withInfo);
 
 enum class Action : std::uint8_t {
@@ -131,11 +133,17 @@ struct FolderDone {
     const FilePath& path;
     // Sum over everything below: Info::allocatedBytes of each non-directory item (with readInfo;
     // 0 without), plus setSubtreeBytes of the directories not entered, plus the totals of the
-    // sub-folders. A folder's own blocks are never part of it.
+    // sub-folders. A file with several links below the folder counts once (within each folder:
+    // two sibling folders each holding one of its names count it each, their parent once). A
+    // folder's own blocks are never part of it.
     int64_t totalBytes;
     int depth;  // 0 for a root
     std::size_t root;
     FolderState state;
+    // The total counts a file with several links, not all of them below this folder: another
+    // folder may count it too, so the total may not be added as it stands (setSubtreeBytes) to a
+    // folder that might hold another of its names.
+    bool holdsLinkedFiles = false;
 };
 
 // The scan's side of a walk. With more than one thread, visit and folderDone are called
@@ -163,6 +171,10 @@ struct Options {
     // Requested stop ends the walk like Action::Stop; each worker looks every stopCheckInterval items.
     std::stop_token stop;
     unsigned stopCheckInterval = 1024;
+    // A root that is a symbolic link to a folder is walked as that folder, under the root's own
+    // path (nothing below a root is ever followed). Off for roots that were found as real folders
+    // by an earlier read, so that one swapped for a link since is not followed.
+    bool followRootLinks = true;
 };
 
 struct Result {
@@ -170,13 +182,20 @@ struct Result {
     int64_t totalBytes = 0;  // sum of the roots' totals
 };
 
-// Walks everything below each root. A root is an absolute path to a directory (a root that is a
-// link, no directory or unreadable reports FolderDone with Unreadable and a total of 0); roots are
-// not visited themselves. Returns when the walk is over and all its threads have ended.
+// Walks everything below each root. A root is an absolute path to a directory or (see
+// followRootLinks) a link to one; a root that is no directory or is unreadable reports FolderDone
+// with Unreadable and a total of 0. Roots are not visited themselves. Returns when the walk is
+// over and all its threads have ended.
 Result walk(const std::vector<FilePath>& roots, Visitor& visitor, const Options& options = {});
 Result walk(const FilePath& root, Visitor& visitor, const Options& options = {});
 
-// True for the f_type of a kernel pseudo file system that walks never enter.
-bool isPseudoFileSystem(long fileSystemType);
+// Version-control folders the scans never enter below their root (Options::prunedNames; a folder
+// search looking for one of these names still finds it): their contents are history, not what a
+// user cleans up.
+const std::vector<std::string>& versionControlFolderNames();
+
+// True for a kernel pseudo file system that walks never enter: by its f_type, or by the type the
+// mount table gives (`mountType`, asked where f_type cannot tell, as devtmpfs reports tmpfs's).
+bool isPseudoFileSystem(long fileSystemType, std::string_view mountType = {});
 
 }  // namespace quillmere::DirectoryWalker

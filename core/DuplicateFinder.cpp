@@ -9,7 +9,6 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +24,7 @@
 #include "core/ParallelFor.h"
 #include "core/PerThread.h"
 #include "core/ProgressPoints.h"
+#include "core/ScanLaunch.h"
 #include "core/Trash.h"
 
 namespace quillmere::DuplicateFinder {
@@ -37,11 +37,6 @@ using FileDigest::Digest;
 
 constexpr int64_t headBytes = 65536;
 constexpr int64_t tailBytes = 65536;
-
-const std::vector<std::string>& prunedDirectoryNames() {
-    static const auto& names = *new std::vector<std::string>{".git", ".hg", ".svn"};
-    return names;
-}
 
 // A file recorded by the walk: its path and what the walk read of it.
 struct Candidate {
@@ -521,7 +516,7 @@ Result computeGroups(const FilePath& under, int64_t minimumSize, int64_t maxTrac
     Walker::Options options;
     options.threads = 0;
     options.readInfo = true;
-    options.prunedNames = prunedDirectoryNames();
+    options.prunedNames = Walker::versionControlFolderNames();
     Walker::walk(under.standardized(), walk, options);
     if (walk.cancelled()) return {};
     if (walk.couldNotOpen()) return {};
@@ -543,40 +538,32 @@ Result computeGroups(const FilePath& under, int64_t minimumSize, int64_t maxTrac
 }
 
 Stream<DuplicateProgress> stream(const FilePath& under, int64_t minimumSize) {
-    auto [stream, producer] = makeStream<DuplicateProgress>(StreamBuffering::NewestOnly);
-    auto stop = std::make_shared<std::stop_source>();
-    producer.onTermination([stop] { stop->request_stop(); });
-    startDetachedThread(ThreadPriority::Utility, [folder = under.standardized(), minimumSize, producer = producer,
-                                                  token = stop->get_token()] {
-        Locked<int64_t> lastCount(0);
-        Result result = computeGroups(
-            folder, minimumSize, defaultMaxTrackedFiles, defaultMaxVisited, [&] { return token.stop_requested(); },
-            [&](int64_t count, Phase phase) {
-                lastCount.withLock([&](int64_t& value) { value = count; });
-                producer.yield(DuplicateProgress(count, {}, phase, false));
-            });
-        if (!token.stop_requested()) {
+    return launchScan<DuplicateProgress>(
+        StreamBuffering::NewestOnly, ThreadPriority::Utility,
+        [folder = under.standardized(), minimumSize](const StreamProducer<DuplicateProgress>& producer,
+                                                     std::stop_token stop) {
+            Locked<int64_t> lastCount(0);
+            Result result = computeGroups(
+                folder, minimumSize, defaultMaxTrackedFiles, defaultMaxVisited,
+                [&] { return stop.stop_requested(); },
+                [&](int64_t count, Phase phase) {
+                    lastCount.withLock([&](int64_t& value) { value = count; });
+                    producer.yield(DuplicateProgress(count, {}, phase, false));
+                });
+            if (stop.stop_requested()) return;
             const int64_t count = lastCount.withLock([](const int64_t& value) { return value; });
             producer.yield(DuplicateProgress(count, std::move(result.groups), Phase::done, result.truncated));
-        }
-        producer.finish();
-    });
-    return stream;
+        });
 }
 
 std::vector<DuplicateGroup> find(const FilePath& under, int64_t minimumSize, std::stop_token cancel) {
-    auto stop = std::make_shared<std::stop_source>();
-    auto promise = std::make_shared<std::promise<std::vector<DuplicateGroup>>>();
-    auto future = promise->get_future();
-    startDetachedThread(ThreadPriority::Utility,
-                        [folder = under.standardized(), minimumSize, promise, token = stop->get_token()] {
-                            Result result = computeGroups(folder, minimumSize, defaultMaxTrackedFiles,
-                                                          defaultMaxVisited,
-                                                          [&] { return token.stop_requested(); }, nullptr);
-                            promise->set_value(std::move(result.groups));
-                        });
-    std::stop_callback forward(cancel, [stop] { stop->request_stop(); });
-    return future.get();
+    return runScanAndWait(ThreadPriority::Utility, std::move(cancel),
+                          [folder = under.standardized(), minimumSize](std::stop_token stop) {
+                              return computeGroups(
+                                         folder, minimumSize, defaultMaxTrackedFiles, defaultMaxVisited,
+                                         [&] { return stop.stop_requested(); }, nullptr)
+                                  .groups;
+                          });
 }
 
 }  // namespace quillmere::DuplicateFinder

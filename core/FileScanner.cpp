@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/DirectoryWalker.h"
+#include "core/ScanLaunch.h"
 
 namespace quillmere::FileScanner {
 
@@ -34,7 +35,7 @@ public:
 
     Walker::Action visit(Walker::Item& item) override {
         if (item.kind() != Walker::Kind::Directory) return Walker::Action::Continue;
-        if (auto known = cache_.get(item.path())) {
+        if (auto known = cache_.reusable(item.path())) {
             item.setSubtreeBytes(*known);
             return Walker::Action::Skip;
         }
@@ -43,7 +44,9 @@ public:
 
     void folderDone(const Walker::FolderDone& done) override {
         // A folder met again through a bind-mount loop was not measured: it gets no line.
-        if (done.state != Walker::FolderState::Cycle) cache_.set(done.totalBytes, done.path, generation_);
+        if (done.state != Walker::FolderState::Cycle) {
+            cache_.set(done.totalBytes, done.path, generation_, done.holdsLinkedFiles);
+        }
         if (done.depth == 0 && onRoot_) onRoot_(done.root, done.totalBytes);
     }
 
@@ -77,13 +80,11 @@ std::shared_ptr<const testing::CompletionSeam> currentSeam() {
     return seamSlot().seam;
 }
 
-// Measures the children of a listing and hands the finished entries over in completion order:
-// first, in one batch and in listing order, those known at once (files, folders whose size is in
-// SizeCache; moved out of `children`), then each folder as its sizing ends.
+// Measures the children of a listing and hands each finished entry over in completion order:
+// first, in listing order, those known at once (files, folders whose size is in SizeCache; moved
+// out of `children`), then each folder as its sizing ends.
 void measureChildren(std::vector<Entry>& children, const std::vector<bool>& needsSizing,
-                     const std::function<void(std::vector<Entry>)>& deliverKnown,
                      const std::function<void(Entry)>& deliver) {
-    std::vector<Entry> known;
     std::vector<FilePath> folders;
     std::vector<std::size_t> slots;
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -91,10 +92,9 @@ void measureChildren(std::vector<Entry>& children, const std::vector<bool>& need
             folders.push_back(children[i].url);
             slots.push_back(i);
         } else {
-            known.push_back(std::move(children[i]));
+            deliver(std::move(children[i]));
         }
     }
-    if (!known.empty()) deliverKnown(std::move(known));
     if (folders.empty()) return;
     sizeDirectories(folders, [&](std::size_t index, int64_t size) {
         Entry& child = children[slots[index]];
@@ -140,7 +140,6 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
         if (auto cached = listingCache().get(folder)) {
             const auto count = static_cast<int64_t>(cached->size());
             producer.yield(ScanProgress{std::move(*cached), count, count, false});
-            producer.finish();
             return;
         }
     }
@@ -148,72 +147,62 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
     auto children = readChildren(folder, needsSizing);
     if (!children || children->empty()) {
         producer.yield(ScanProgress{});  // not cached: the next visit reads the folder again
-        producer.finish();
         return;
     }
 
     auto state = std::make_shared<SizedEntries>(static_cast<int64_t>(children->size()));
+    const auto seam = currentSeam();
     std::atomic<bool> cancelled{false};
-    auto publishAll = [&](std::vector<Entry> entries) {
+    // One step per child: the snapshot is built only when the consumer takes it, so a step costs
+    // one entry added. In a folder where no child needs sizing (a folder of files), every step is
+    // made here, one after the other, and the last one's snapshot is built on this thread, so that
+    // the consumer's thread does not copy a list of 100,000 entries to take it.
+    const bool sizesFolders = std::find(needsSizing.begin(), needsSizing.end(), true) != needsSizing.end();
+    const auto childCount = static_cast<int64_t>(children->size());
+    auto publish = [&](Entry entry) {
         // Looked at each time a child's size arrives; after a cancellation nothing more is sent.
         if (cancelled.load(std::memory_order_relaxed) || stop.stop_requested()) {
             cancelled.store(true, std::memory_order_relaxed);
             return;
         }
-        state->add(std::move(entries));
-        producer.yieldLazily([state] { return state->snapshot(); });
-    };
-    auto publish = [&](Entry entry) {
         std::vector<Entry> one;
         one.push_back(std::move(entry));
-        publishAll(std::move(one));
-    };
-    // The children known at once come first, before any sizing starts. When they are all the
-    // children (a folder of files), their one snapshot is built here rather than lazily, so that
-    // the consumer's thread does not copy a list of 100,000 entries to take it.
-    const std::size_t childCount = children->size();
-    auto publishKnown = [&](std::vector<Entry> entries) {
-        if (entries.size() != childCount || stop.stop_requested()) {
-            publishAll(std::move(entries));
+        const int64_t gathered = state->add(std::move(one));
+        if (!sizesFolders && !seam && gathered == childCount) {
+            if (auto whole = state->snapshot()) producer.yield(std::move(*whole));
             return;
         }
-        state->add(std::move(entries));
-        if (auto whole = state->snapshot()) producer.yield(std::move(*whole));
+        producer.yieldLazily([state] { return state->snapshot(); });
     };
 
-    if (auto seam = currentSeam()) {
+    if (seam) {
         std::mutex heldMutex;
         std::vector<Entry> held;
-        auto hold = [&](Entry entry) {
+        measureChildren(*children, needsSizing, [&](Entry entry) {
             std::lock_guard lock(heldMutex);
             held.push_back(std::move(entry));
-        };
-        measureChildren(
-            *children, needsSizing,
-            [&](std::vector<Entry> known) {
-                for (auto& entry : known) hold(std::move(entry));
-            },
-            hold);
+        });
         if (seam->order) seam->order(held);
         for (auto& entry : held) {
             if (seam->beforeEach) seam->beforeEach(entry);
             publish(std::move(entry));
         }
     } else {
-        measureChildren(*children, needsSizing, publishKnown, publish);
+        measureChildren(*children, needsSizing, publish);
     }
 
     if (!cancelled.load() && !stop.stop_requested() && sizeCache().generation() == generation) {
         listingCache().set(state->sorted(), folder);
     }
-    producer.finish();
 }
 
 }  // namespace
 
 NodeInfo info(const FilePath& item) { return nodeInfoOf(Walker::readInfo(item)); }
 
-std::optional<Entry::Date> modificationDate(const FilePath& item) { return Walker::readInfo(item).modifiedAt; }
+std::optional<Entry::Date> modificationDate(const FilePath& item) {
+    return Walker::readInfo(item).modifiedAt;
+}
 
 int64_t directorySize(const FilePath& of) { return directorySize(of, info(of)); }
 
@@ -225,7 +214,8 @@ int64_t directorySize(const FilePath& of, const NodeInfo& node) {
 }
 
 void sizeDirectories(const std::vector<FilePath>& folders,
-                     const std::function<void(std::size_t index, int64_t size)>& onSized, std::stop_token stop) {
+                     const std::function<void(std::size_t index, int64_t size)>& onSized,
+                     std::stop_token stop) {
     SizeCache& cache = sizeCache();
     const SizeCache::Generation generation = cache.generation();
     std::vector<FilePath> roots;
@@ -244,6 +234,7 @@ void sizeDirectories(const std::vector<FilePath>& folders,
     };
     SizingVisitor visitor(cache, generation, onRoot);
     Walker::Options options = sizingOptions();
+    options.followRootLinks = false;  // real folders when listed or found
     options.stop = std::move(stop);
     Walker::walk(roots, visitor, options);
 }
@@ -258,14 +249,16 @@ Entry makeEntry(const FilePath& url, const NodeInfo& node) {
     return entry;
 }
 
-void SizedEntries::add(std::vector<Entry> entries) {
+int64_t SizedEntries::add(std::vector<Entry> entries) {
     // A batch (a folder's files, known at once) is sorted here, on the producer's thread, so that
     // the snapshot built on the consumer's thread only has to merge it.
     if (entries.size() > 1) std::stable_sort(entries.begin(), entries.end(), byLargerSize);
     std::lock_guard lock(mutex_);
     const bool onlyArrivals = entries_.size() == sortedCount_;
-    entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()),
+                    std::make_move_iterator(entries.end()));
     arrivalsSorted_ = onlyArrivals;
+    return static_cast<int64_t>(entries_.size());
 }
 
 std::optional<ScanProgress> SizedEntries::snapshot() {
@@ -294,14 +287,11 @@ void SizedEntries::sortLocked() {
 }
 
 Stream<ScanProgress> directEntriesStream(const FilePath& of, bool useCache) {
-    auto [stream, producer] = makeStream<ScanProgress>(StreamBuffering::NewestOnly);
-    auto stop = std::make_shared<std::stop_source>();
-    producer.onTermination([stop] { stop->request_stop(); });
-    startDetachedThread(ThreadPriority::UserInitiated,
-                        [folder = of.standardized(), useCache, producer = producer, token = stop->get_token()] {
-                            runListing(folder, useCache, producer, token);
-                        });
-    return stream;
+    return launchScan<ScanProgress>(StreamBuffering::NewestOnly, ThreadPriority::UserInitiated,
+                                    [folder = of.standardized(), useCache](
+                                        const StreamProducer<ScanProgress>& producer, std::stop_token stop) {
+                                        runListing(folder, useCache, producer, std::move(stop));
+                                    });
 }
 
 std::vector<Entry> directEntries(const FilePath& of, bool useCache) {
@@ -322,7 +312,9 @@ std::vector<Entry> directEntries(const FilePath& of, bool useCache) {
                 folders.push_back((*children)[i].url);
                 slots.push_back(i);
             }
-            sizeDirectories(folders, [&](std::size_t index, int64_t size) { (*children)[slots[index]].sizeBytes = size; });
+            sizeDirectories(folders, [&](std::size_t index, int64_t size) {
+                (*children)[slots[index]].sizeBytes = size;
+            });
             result = std::move(*children);
         }
         std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order

@@ -5,8 +5,9 @@
 // parallel map, the progress record). A namespace without instances; it owns the process's only
 // ScanCache and SizeCache.
 //
-// Scans built on it live in their own source files of the same namespace (FileScanner*.cpp) and
-// declare their operations in their own headers; everything they need is declared here.
+// The tree searches built on it are declared at the end of this header and defined in
+// DirectorySearch.cpp (folders by name) and LargestFilesScan.cpp (largest files), whose own headers
+// open their machinery to tests.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,10 +61,11 @@ std::optional<Entry::Date> modificationDate(const FilePath& item);
 // ---- Recursive sizes --------------------------------------------------------------------------
 
 // The on-disk size of everything below a folder: the sum of st_blocks × 512 of every item that is
-// not a directory, each hard link counted, links never followed (a link counts its own blocks),
-// the folder's own blocks left out; an unreadable folder is empty. Answered from SizeCache when it
-// holds the folder; otherwise measured on all cores, and every folder measured on the way, at any
-// depth, gets its line in SizeCache. A file or a link gives its own size.
+// not a directory, a file with several hard links below the folder counted once, links never
+// followed (a link counts its own blocks), the folder's own blocks left out; an unreadable folder
+// is empty. Answered from SizeCache when it holds the folder; otherwise measured on all cores, and
+// every folder measured on the way, at any depth, gets its line in SizeCache. A file or a link
+// gives its own size.
 int64_t directorySize(const FilePath& of);
 int64_t directorySize(const FilePath& of, const NodeInfo& info);
 
@@ -118,7 +120,7 @@ Entry makeEntry(const FilePath& url, const NodeInfo& info);
 class SizedEntries {
 public:
     explicit SizedEntries(int64_t total) : total_(total) {}
-    void add(std::vector<Entry> entries);
+    int64_t add(std::vector<Entry> entries);  // returns how many entries are gathered
     std::optional<ScanProgress> snapshot();
     std::vector<Entry> sorted();  // everything gathered, in snapshot order
 

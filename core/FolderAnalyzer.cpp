@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,17 +14,13 @@
 #include "core/ParallelFor.h"
 #include "core/PerThread.h"
 #include "core/ProgressPoints.h"
+#include "core/ScanLaunch.h"
 
 namespace quillmere::FolderAnalyzer {
 
 namespace {
 
 namespace Walker = DirectoryWalker;
-
-const std::vector<std::string>& prunedDirectoryNames() {
-    static const auto& names = *new std::vector<std::string>{".git", ".hg", ".svn"};
-    return names;
-}
 
 // The extension of a name by FilePath::extension's rule: after the last dot, none when that dot
 // is the first or the last character.
@@ -55,6 +51,7 @@ public:
                 break;
         }
         if (!points_.pass(points_.count())) return Walker::Action::Stop;
+        if (item.info().linkCount > 1 && !firstName(item.info())) return Walker::Action::Continue;
         const std::size_t kind = static_cast<FileKind::Case>(FileKind::of(extensionOf(item.name())));
         Tally& tally = tallies_.local();
         tally.bytes[kind] += item.info().allocatedBytes;
@@ -87,8 +84,15 @@ public:
     }
 
 private:
+    // A file with several links counts once, under the first of its names met.
+    bool firstName(const Walker::Info& info) {
+        return linkedFiles_.withLock(
+            [&](auto& seen) { return seen.emplace(info.device, info.inode).second; });
+    }
+
     ProgressPoints points_;
     PerThread<Tally> tallies_;
+    Locked<std::set<std::pair<dev_t, ino_t>>> linkedFiles_;
 };
 
 }  // namespace
@@ -99,43 +103,35 @@ FolderSummary computeSummary(const FilePath& under, const std::function<bool()>&
     Walker::Options options;
     options.threads = 0;
     options.readInfo = true;
-    options.prunedNames = prunedDirectoryNames();
+    options.prunedNames = Walker::versionControlFolderNames();
     Walker::walk(under.standardized(), walk, options);
     if (walk.cancelled()) return {};
     return walk.summary();
 }
 
 Stream<Progress> stream(const FilePath& under) {
-    auto [stream, producer] = makeStream<Progress>(StreamBuffering::NewestOnly);
-    auto stop = std::make_shared<std::stop_source>();
-    producer.onTermination([stop] { stop->request_stop(); });
-    startDetachedThread(ThreadPriority::Utility,
-                        [folder = under.standardized(), producer = producer, token = stop->get_token()] {
-                            Locked<int64_t> lastCount(0);
-                            FolderSummary summary = computeSummary(
-                                folder, [&] { return token.stop_requested(); },
-                                [&](int64_t count) {
-                                    lastCount.withLock([&](int64_t& value) { value = count; });
-                                    producer.yield(Progress(count, std::nullopt, Progress::Phase::scanning));
-                                });
-                            if (!token.stop_requested()) {
-                                const int64_t count = lastCount.withLock([](const int64_t& value) { return value; });
-                                producer.yield(Progress(count, std::move(summary), Progress::Phase::done));
-                            }
-                            producer.finish();
-                        });
-    return stream;
+    return launchScan<Progress>(
+        StreamBuffering::NewestOnly, ThreadPriority::Utility,
+        [folder = under.standardized()](const StreamProducer<Progress>& producer, std::stop_token stop) {
+            Locked<int64_t> lastCount(0);
+            FolderSummary summary = computeSummary(
+                folder, [&] { return stop.stop_requested(); },
+                [&](int64_t count) {
+                    lastCount.withLock([&](int64_t& value) { value = count; });
+                    producer.yield(Progress(count, std::nullopt, Progress::Phase::scanning));
+                });
+            if (stop.stop_requested()) return;
+            const int64_t count = lastCount.withLock([](const int64_t& value) { return value; });
+            producer.yield(Progress(count, std::move(summary), Progress::Phase::done));
+        });
 }
 
 FolderSummary summarize(const FilePath& under, std::stop_token cancel) {
-    auto stop = std::make_shared<std::stop_source>();
-    auto promise = std::make_shared<std::promise<FolderSummary>>();
-    auto future = promise->get_future();
-    startDetachedThread(ThreadPriority::Utility, [folder = under.standardized(), promise, token = stop->get_token()] {
-        promise->set_value(computeSummary(folder, [&] { return token.stop_requested(); }, nullptr));
-    });
-    std::stop_callback forward(cancel, [stop] { stop->request_stop(); });
-    return future.get();
+    return runScanAndWait(ThreadPriority::Utility, std::move(cancel),
+                          [folder = under.standardized()](std::stop_token stop) {
+                              return computeSummary(
+                                  folder, [&] { return stop.stop_requested(); }, nullptr);
+                          });
 }
 
 }  // namespace quillmere::FolderAnalyzer

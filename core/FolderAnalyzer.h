@@ -5,8 +5,9 @@
 // One walk over the whole tree (on all cores, at utility priority for the stream and the one-shot
 // form) classifies every file (anything that is neither a directory nor a link) by its extension
 // through FileKind's table and sums, per kind, the on-disk sizes (st_blocks × 512) and the number
-// of files. Links count nothing and are never followed; folders named ".git", ".hg" and ".svn"
-// below the folder are not entered. Cancellation is looked at every 4096 files.
+// of files; a file with several hard links counts once. Links count nothing and are never
+// followed; folders named ".git", ".hg" and ".svn" below the folder are not entered. Cancellation is
+// looked at every 4096 files.
 
 #include <cstdint>
 #include <functional>

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "core/DirectorySearch.h"
 #include "core/DirectoryWalker.h"
 #include "core/ParallelFor.h"
+#include "core/ScanLaunch.h"
 
 namespace quillmere::LargestFilesScan {
 
@@ -19,17 +19,15 @@ namespace {
 
 constexpr unsigned stopCheckInterval = 2048;
 
-Entry fileEntry(FilePath path, std::string name, int64_t size) {
-    Entry entry;
-    entry.url = std::move(path);
-    entry.name = std::move(name);
-    entry.sizeBytes = size;
-    return entry;  // a file: no directory, no date read
-}
-
-void offer(BoundedTopHeap& heap, const FilePath& path, std::string_view name, int64_t size) {
+void offer(BoundedTopHeap& heap, const Walker::Item& item) {
     // Most files are smaller than everything kept: refuse those before building their path.
-    if (heap.mightKeep(size)) heap.offer(fileEntry(path, std::string(name), size));
+    const int64_t size = item.info().allocatedBytes;
+    if (!heap.mightKeep(size)) return;
+    Entry entry;
+    entry.url = item.path();
+    entry.name = std::string(item.name());
+    entry.sizeBytes = size;
+    heap.offer(std::move(entry));  // a file: no directory, no date read
 }
 
 // Offers every file of the walk; called from all its workers at once.
@@ -43,7 +41,7 @@ public:
         // Directories are entered by the walker (pruned ones are not); links count for nothing.
         if (kind == Walker::Kind::Directory || kind == Walker::Kind::Symlink) return Walker::Action::Continue;
         // Regular files, FIFOs, devices and items that could not be read (size 0) are all files.
-        offer(heap_, item.path(), item.name(), item.info().allocatedBytes);
+        offer(heap_, item);
         filesExamined_.fetch_add(1, std::memory_order_release);  // after the offer: a count never runs ahead
         return Walker::Action::Continue;
     }
@@ -53,8 +51,7 @@ private:
     std::atomic<int64_t>& filesExamined_;
 };
 
-// What the walk, the ticker and the stream's end share. Holds no handle of the stream, so the
-// termination handler can keep it.
+// What the walk and the ticker share.
 struct ScanState {
     explicit ScanState(int64_t limit) : heap(limit) {}
 
@@ -77,97 +74,46 @@ struct ScanState {
 
 }  // namespace
 
-FileFrontier buildFileSearchFrontier(const FilePath& root, unsigned cores) {
-    const std::size_t target = DirectorySearch::workUnitTarget(cores);
-    FileFrontier result;
-    std::vector<FilePath> frontier{root};
-    // The test looks at the folders alone and is made between levels only.
-    while (!frontier.empty() && frontier.size() < target) {
-        std::vector<FilePath> next;
-        for (const FilePath& folder : frontier) {
-            const auto children = Walker::list(folder, true);
-            if (!children) continue;  // unreadable: no children
-            for (const auto& child : *children) {
-                switch (child.info.kind) {
-                    case Walker::Kind::Symlink:
-                        break;
-                    case Walker::Kind::Directory:
-                        if (!DirectorySearch::isPrunedName(child.name)) next.push_back(folder.appending(child.name));
-                        break;
-                    default:  // files, special files and unreadable items (size 0)
-                        result.looseFiles.push_back(
-                            fileEntry(folder.appending(child.name), child.name, child.info.allocatedBytes));
-                        break;
-                }
-            }
-        }
-        frontier = std::move(next);
-    }
-    result.units = std::move(frontier);
-    return result;
-}
-
 void scanLargestFiles(const FilePath& root, BoundedTopHeap& heap, std::atomic<int64_t>& filesExamined,
                       std::stop_token stop, unsigned cores) {
-    FileFrontier frontier = buildFileSearchFrontier(root, cores);
-    for (Entry& file : frontier.looseFiles) {
-        if (heap.mightKeep(file.sizeBytes)) heap.offer(std::move(file));
-    }
-    filesExamined.fetch_add(static_cast<int64_t>(frontier.looseFiles.size()), std::memory_order_release);
-    if (stop.stop_requested()) return;
-
-    // Units are real folders when the frontier makes them; the tree may have changed since.
-    std::vector<FilePath> folders;
-    folders.reserve(frontier.units.size());
-    for (FilePath& unit : frontier.units) {
-        const Walker::Info info = Walker::readInfo(unit);
-        if (info.kind == Walker::Kind::Directory) {
-            folders.push_back(std::move(unit));
-        } else if (info.kind != Walker::Kind::Symlink) {
-            offer(heap, unit, unit.lastComponent(), info.allocatedBytes);
-            filesExamined.fetch_add(1, std::memory_order_release);
-        }
-    }
-    // One walk over all units on every core. Its workers take units depth-first and steal the
-    // shallowest folders of each other, so one unit holding most of the tree is still shared out.
+    // One walk from the root on every core: its workers go depth-first and steal the shallowest
+    // waiting folders of each other, so one folder holding most of the tree is still shared out.
     FileVisitor visitor(heap, filesExamined);
     Walker::Options options;
     options.threads = cores;
     options.readInfo = true;
-    options.prunedNames = DirectorySearch::prunedNameList();
+    options.prunedNames = Walker::versionControlFolderNames();
     options.stop = std::move(stop);
     options.stopCheckInterval = stopCheckInterval;
-    Walker::walk(folders, visitor, options);
+    Walker::walk(root, visitor, options);
 }
 
 Stream<ScanProgress> findLargestFilesStream(const FilePath& under, int64_t limit, const Tuning& tuning) {
-    auto [stream, producer] = makeStream<ScanProgress>(tuning.buffering);
-    auto state = std::make_shared<ScanState>(limit);
-    producer.onTermination([state] { state->stop.request_stop(); });
-
-    startDetachedThread(ThreadPriority::UserInitiated,
-                        [state, producer = producer, root = under, cores = tuning.cores] {
-                            scanLargestFiles(root, state->heap, state->filesExamined, state->stop.get_token(), cores);
-                            state->stop.request_stop();  // before the final counts are read
-                            std::lock_guard lock(state->publishing);
-                            producer.yield(state->snapshot(true));
-                            producer.finish();
-                        });
-
-    startDetachedThread(ThreadPriority::Utility, [state, producer = producer, interval = tuning.tickInterval] {
-        const std::stop_token raised = state->stop.get_token();
-        while (!raised.stop_requested()) {
-            {
-                // Ends early when the flag goes up (walk over, or consumer gone).
-                std::unique_lock lock(state->sleeping);
-                state->tick.wait_for(lock, raised, interval, [] { return false; });
-            }
+    return launchScan<ScanProgress>(
+        tuning.buffering, ThreadPriority::UserInitiated,
+        [limit, root = under, tuning](const StreamProducer<ScanProgress>& producer,
+                                      std::stop_token cancelled) {
+            auto state = std::make_shared<ScanState>(limit);
+            std::stop_callback forward(cancelled, [&state = *state] { state.stop.request_stop(); });
+            startDetachedThread(
+                ThreadPriority::Utility, [state, producer = producer, interval = tuning.tickInterval] {
+                    const std::stop_token raised = state->stop.get_token();
+                    while (!raised.stop_requested()) {
+                        {
+                            // Ends early when the flag goes up (walk over, or consumer gone).
+                            std::unique_lock lock(state->sleeping);
+                            state->tick.wait_for(lock, raised, interval, [] { return false; });
+                        }
+                        std::lock_guard lock(state->publishing);
+                        if (raised.stop_requested()) return;
+                        producer.yield(state->snapshot(false));
+                    }
+                });
+            scanLargestFiles(root, state->heap, state->filesExamined, state->stop.get_token(), tuning.cores);
+            state->stop.request_stop();  // before the final counts are read
             std::lock_guard lock(state->publishing);
-            if (raised.stop_requested()) return;
-            producer.yield(state->snapshot(false));
-        }
-    });
-    return stream;
+            producer.yield(state->snapshot(true));
+        });
 }
 
 }  // namespace quillmere::LargestFilesScan

@@ -18,19 +18,9 @@
 
 namespace quillmere::LargestFilesScan {
 
-struct FileFrontier {
-    std::vector<FilePath> units;   // folders, each walked by one worker
-    std::vector<Entry> looseFiles;  // the files met while expanding the first levels
-};
-
-// Expands the root breadth-first, a whole level at a time, while the frontier holds fewer folders
-// than the work-unit target: a tree with fewer folders than that ends with no unit and every file
-// loose. Links are dropped; pruned folders below the root are not entered.
-FileFrontier buildFileSearchFrontier(const FilePath& root, unsigned cores);
-
 // Offers every file below `root` to the heap and counts it in `filesExamined` once offered (so a
-// count never includes a file the heap has not seen). Once `stop` is requested every worker of the
-// walk returns within 2048 further items.
+// count never includes a file the heap has not seen), in one walk of the whole tree on `cores`
+// cores. Once `stop` is requested every worker of the walk returns within 2048 further items.
 void scanLargestFiles(const FilePath& root, BoundedTopHeap& heap, std::atomic<int64_t>& filesExamined,
                       std::stop_token stop, unsigned cores);
 

@@ -124,4 +124,12 @@ const Mount* withId(const std::vector<Mount>& mounts, int id) {
     return nullptr;
 }
 
+const Mount* withDevice(const std::vector<Mount>& mounts, unsigned major, unsigned minor) {
+    const Mount* found = nullptr;
+    for (const Mount& mount : mounts) {
+        if (mount.major == major && mount.minor == minor) found = &mount;
+    }
+    return found;
+}
+
 }  // namespace quillmere::MountTable

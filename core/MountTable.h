@@ -39,6 +39,9 @@ const Mount* containing(const std::vector<Mount>& mounts, const FilePath& path);
 // The mount with this mount id, or null.
 const Mount* withId(const std::vector<Mount>& mounts, int id);
 
+// The last listed mount of the file system with this device number (st_dev), or null.
+const Mount* withDevice(const std::vector<Mount>& mounts, unsigned major, unsigned minor);
+
 // True when `path` is `folder` or lies below it (component-wise, both standardized).
 bool isWithin(const FilePath& path, const FilePath& folder);
 

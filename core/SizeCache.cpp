@@ -32,7 +32,7 @@ SizeCache::Shard& SizeCache::shardFor(const FilePath& key) const {
     return shards_[(hash ^ (hash >> 29)) % shardCount];
 }
 
-std::optional<int64_t> SizeCache::get(const FilePath& folder) const {
+std::optional<SizeCache::Line> SizeCache::line(const FilePath& folder) const {
     const FilePath key = keyOf(folder);
     Shard& shard = shardFor(key);
     std::lock_guard lock(shard.mutex);
@@ -41,21 +41,33 @@ std::optional<int64_t> SizeCache::get(const FilePath& folder) const {
     return it->second;
 }
 
+std::optional<int64_t> SizeCache::get(const FilePath& folder) const {
+    const auto found = line(folder);
+    if (!found) return std::nullopt;
+    return found->size;
+}
+
+std::optional<int64_t> SizeCache::reusable(const FilePath& folder) const {
+    const auto found = line(folder);
+    if (!found || found->holdsLinkedFiles) return std::nullopt;
+    return found->size;
+}
+
 void SizeCache::set(int64_t size, const FilePath& folder) {
     FilePath key = keyOf(folder);
     Shard& shard = shardFor(key);
     std::lock_guard lock(shard.mutex);
-    shard.sizes.insert_or_assign(std::move(key), size);
+    shard.sizes.insert_or_assign(std::move(key), Line{size, false});
 }
 
-bool SizeCache::set(int64_t size, const FilePath& folder, Generation measuredIn) {
+bool SizeCache::set(int64_t size, const FilePath& folder, Generation measuredIn, bool holdsLinkedFiles) {
     FilePath key = keyOf(folder);
     Shard& shard = shardFor(key);
     std::lock_guard lock(shard.mutex);
     // removeAll() moves the generation on before it empties the shards, so a store that still sees
     // the old generation here is emptied with the shard afterwards.
     if (generation_.load(std::memory_order_acquire) != measuredIn) return false;
-    shard.sizes.insert_or_assign(std::move(key), size);
+    shard.sizes.insert_or_assign(std::move(key), Line{size, holdsLinkedFiles});
     return true;
 }
 

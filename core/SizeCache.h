@@ -29,19 +29,28 @@ public:
     SizeCache& operator=(const SizeCache&) = delete;
 
     std::optional<int64_t> get(const FilePath& folder) const;
+    // The size only if it may be added as it stands to the size of a folder holding this one: not
+    // when it counts a file with several links that has names outside the folder (the walk would
+    // count that file twice).
+    std::optional<int64_t> reusable(const FilePath& folder) const;
     // Stores the size, replacing an earlier one, whatever the generation.
     void set(int64_t size, const FilePath& folder);
     // Stores the size only if no removeAll() happened since `measuredIn` was read; true if stored.
-    bool set(int64_t size, const FilePath& folder, Generation measuredIn);
+    bool set(int64_t size, const FilePath& folder, Generation measuredIn, bool holdsLinkedFiles = false);
     void removeAll();
     Generation generation() const { return generation_.load(std::memory_order_acquire); }
 
 private:
     static constexpr std::size_t shardCount = 32;
+    struct Line {
+        int64_t size;
+        bool holdsLinkedFiles;
+    };
     struct Shard {
         mutable std::mutex mutex;
-        std::unordered_map<FilePath, int64_t> sizes;
+        std::unordered_map<FilePath, Line> sizes;
     };
+    std::optional<Line> line(const FilePath& folder) const;
     Shard& shardFor(const FilePath& key) const;
 
     mutable std::array<Shard, shardCount> shards_;

@@ -77,12 +77,12 @@ TEST_F(DirectorySearchTest, MatchesFollowTheNameAndPruningRules) {
         {"the root itself matches: nothing below is searched", {"node_modules"}, {"a/node_modules", "b"}, {}, {},
          "node_modules", {"."}},
     };
-    // Few cores: matches are found by the unit walkers; many cores: by the frontier alone.
+    // One core, a few, and more than there is work for.
     for (const unsigned cores : {1u, 3u, 200u}) {
         for (const auto& c : cases) {
             TempDir temp;
             temp.makeFolder(c.root);
-            // Enough siblings that with few cores the frontier stops after the first level.
+            // Enough siblings that several workers share the walk.
             for (int i = 0; i < 12; ++i) temp.makeFolder(c.root + "/pad" + std::to_string(i) + "/deeper");
             temp.writeFile("outside/node_modules/hidden/file", 10, 'o');
             for (const auto& folder : c.folders) temp.makeFolder(c.root + "/" + folder);
@@ -110,62 +110,6 @@ TEST_F(DirectorySearchTest, EachMatchIsReportedOnceWithItsCount) {
     EXPECT_EQ(std::set<FilePath>(matches.begin(), matches.end()).size(), 40u);
     std::sort(counts.begin(), counts.end());
     for (int64_t i = 0; i < 40; ++i) EXPECT_EQ(counts[static_cast<std::size_t>(i)], i + 1);
-}
-
-// ---- The breadth-first frontier -----------------------------------------------------------------
-
-TEST(DirectorySearchFrontier, TargetIsFourUnitsPerCoreAtLeastEight) {
-    EXPECT_EQ(Search::workUnitTarget(1), 8u);
-    EXPECT_EQ(Search::workUnitTarget(2), 8u);
-    EXPECT_EQ(Search::workUnitTarget(8), 32u);
-    EXPECT_EQ(Search::workUnitTarget(10), 40u);
-    EXPECT_EQ(Search::workUnitTarget(0), std::max<std::size_t>(8, 4 * activeProcessorCount()));
-}
-
-TEST(DirectorySearchFrontier, ExpandsWholeLevelsUntilTheTargetIsReached) {
-    TempDir temp;
-    // 5 folders of 4 sub-folders of 2 each, with files, links and pruned folders that never become units.
-    for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            for (const char* leaf : {"h1", "h2"}) {
-                temp.makeFolder("root/f" + std::to_string(i) + "/g" + std::to_string(j) + "/" + leaf);
-            }
-        }
-    }
-    temp.writeFile("root/file", 10, 'x');
-    temp.makeFolder("root/.git/objects");
-    temp.makeFolder("root/f0/.hg");
-    temp.makeSymlink("root/link", (temp / "root/f1").bytes());
-    const FilePath root = temp / "root";
-    const Search::NameSet none({"node_modules"});
-
-    // Target 8: level one has 5 folders, so level two is expanded whole: all 20 become units.
-    auto units = Search::buildSearchFrontier(root, none, 1);
-    EXPECT_EQ(units.size(), 20u);
-    EXPECT_EQ(relative(units, root).front(), "f0/g0");
-    // Target 20 is reached by the same level; target 24 needs the next one, 40 folders.
-    EXPECT_EQ(Search::buildSearchFrontier(root, none, 5).size(), 20u);
-    units = Search::buildSearchFrontier(root, none, 6);
-    ASSERT_EQ(units.size(), 40u);
-    EXPECT_EQ(relative(units, root).front(), "f0/g0/h1");
-    // A tree smaller than the target is expanded to its end: no unit remains.
-    EXPECT_TRUE(Search::buildSearchFrontier(root, none, 11).empty());
-}
-
-TEST(DirectorySearchFrontier, EarlyMatchesCountTowardTheTargetAndComeLast) {
-    TempDir temp;
-    for (int i = 0; i < 7; ++i) temp.makeFolder("root/m" + std::to_string(i) + "/node_modules/inner");
-    temp.makeFolder("root/node_modules/x");
-    temp.writeFile("root/m0/node_modules2", 10, 'x');
-    const FilePath root = temp / "root";
-    // Level one: 7 folders and one match (8, the target), so the frontier stops there.
-    auto units = Search::buildSearchFrontier(root, Search::NameSet({"node_modules"}), 1);
-    ASSERT_EQ(units.size(), 8u);
-    EXPECT_EQ(units.back(), root / "node_modules");
-    // With a higher target, level two adds the seven nested matches; nothing inside any match.
-    units = Search::buildSearchFrontier(root, Search::NameSet({"node_modules"}), 3);
-    EXPECT_EQ(units.size(), 8u);
-    for (const auto& unit : units) EXPECT_EQ(unit.lastComponent(), "node_modules");
 }
 
 // ---- Snapshot sequences -------------------------------------------------------------------------

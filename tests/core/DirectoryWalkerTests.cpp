@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "core/DirectoryWalker.h"
 #include "tests/core/ScanFixtures.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
 
@@ -156,7 +158,9 @@ TEST(DirectoryWalker, SeveralRootsAndRootsThatAreNoFolders) {
     Recorder recorder;
     const std::vector<FilePath> roots = {root / "a", root / "link-to-dir", root / "top.bin", root / "b",
                                          temp / "missing"};
-    const Walker::Result result = Walker::walk(roots, recorder, options(0));
+    Walker::Options notFollowed = options(0);
+    notFollowed.followRootLinks = false;
+    const Walker::Result result = Walker::walk(roots, recorder, notFollowed);
     EXPECT_EQ(result.totalBytes, oracleSize(root / "a") + oracleSize(root / "b"));
     for (std::size_t i = 0; i < roots.size(); ++i) {
         ASSERT_TRUE(recorder.folders.count(roots[i].bytes())) << i;
@@ -166,6 +170,13 @@ TEST(DirectoryWalker, SeveralRootsAndRootsThatAreNoFolders) {
     for (const FilePath& notAFolder : {roots[1], roots[2], roots[4]}) {
         EXPECT_EQ(recorder.folders[notAFolder.bytes()], std::make_pair(int64_t{0}, Walker::FolderState::Unreadable));
     }
+
+    // By default a root that links to a folder is walked as that folder, under its own path.
+    Recorder followed;
+    EXPECT_EQ(Walker::walk(roots, followed, options(0)).totalBytes,
+              2 * oracleSize(root / "a") + oracleSize(root / "b"));
+    EXPECT_EQ(followed.folders[roots[1].bytes()].second, Walker::FolderState::Read);
+    EXPECT_EQ(followed.visited[(root / "link-to-dir/nested/deep/file").bytes()], Walker::Kind::Regular);
 }
 
 TEST(DirectoryWalker, ChainOfThreeThousandLevels) {
@@ -212,6 +223,30 @@ TEST(DirectoryWalker, PseudoFileSystemsAreNotEntered) {
     EXPECT_TRUE(Walker::isPseudoFileSystem(0x62656572));   // sysfs
     EXPECT_FALSE(Walker::isPseudoFileSystem(0xEF53));      // ext4
     EXPECT_FALSE(Walker::isPseudoFileSystem(0x01021994));  // tmpfs holds real files
+    // devtmpfs reports tmpfs's f_type: the mount table's type tells them apart.
+    EXPECT_FALSE(Walker::isPseudoFileSystem(0x01021994, "tmpfs"));
+    EXPECT_TRUE(Walker::isPseudoFileSystem(0x01021994, "devtmpfs"));
+}
+
+TEST(DirectoryWalker, DeviceFileSystemIsNotEntered) {
+    TempDir temp;
+    temp.writeFile("t/file", 4000, 'f');
+    temp.makeFolder("t/dev");
+    const FilePath root = temp / "t";
+    const int64_t expected = oracleSize(root);
+    const auto status = runInMountNamespace([&] {
+        if (::mount("devtmpfs", (root / "dev").c_str(), "devtmpfs", 0, nullptr) != 0) return refused;
+        Recorder recorder;
+        const Walker::Result result = Walker::walk(root, recorder, options(0));
+        if (recorder.folders[(root / "dev").bytes()].second != Walker::FolderState::PseudoFileSystem)
+            return 1;
+        for (const auto& [path, kind] : recorder.visited) {
+            if (path.compare(0, (root / "dev/").bytes().size(), (root / "dev/").bytes()) == 0) return 2;
+        }
+        return result.totalBytes == expected ? 0 : 3;
+    });
+    if (!status) GTEST_SKIP() << "devtmpfs cannot be mounted here";
+    EXPECT_EQ(*status, 0);
 }
 
 TEST(DirectoryWalker, ListAndReadInfo) {
@@ -235,5 +270,8 @@ TEST(DirectoryWalker, ListAndReadInfo) {
     EXPECT_LT(sparse.allocatedBytes, 1'000'000);
     EXPECT_EQ(Walker::readInfo(root / "missing").kind, Walker::Kind::Unreadable);
     EXPECT_FALSE(Walker::list(root / "top.bin", false));
-    EXPECT_FALSE(Walker::list(root / "link-to-dir", false));  // links are not followed
+    // A folder listed may be a link to one (the folder a user picked); the items below are not followed.
+    const auto throughLink = Walker::list(root / "link-to-dir", false);
+    ASSERT_TRUE(throughLink);
+    EXPECT_EQ(throughLink->size(), Walker::list(root / "a", false)->size());
 }

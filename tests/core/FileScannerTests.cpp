@@ -2,11 +2,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <latch>
 #include <map>
+#include <mutex>
 #include <semaphore>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/FileScanner.h"
@@ -156,6 +159,31 @@ TEST_F(FileScannerTest, AConsumerThatKeepsUpSeesEveryStep) {
     }
     EXPECT_EQ(snapshots[2].entries[0].sizeBytes, thirty);
     EXPECT_EQ(FileScanner::listingCache().get(folder), snapshots[2].entries);
+}
+
+TEST_F(FileScannerTest, ChildrenKnownAtOnceAreStepsOfTheirOwn) {
+    TempDir temp;
+    for (int i = 0; i < 50; ++i) temp.writeFile("p/file" + std::to_string(i), 1000, 'f');
+    temp.writeFile("p/known/file", 8000, 'k');
+    temp.writeFile("p/measured/file", 4000, 'm');
+    const FilePath folder = temp / "p";
+    FileScanner::directorySize(folder / "known");  // in SizeCache before the listing
+    // Each snapshot is taken on the listing's own thread as soon as it is published, so every step
+    // shows (the wakeup may come late for the first few children only).
+    Stream<ScanProgress> stream = FileScanner::directEntriesStream(folder, false);
+    std::mutex mutex;
+    std::vector<int64_t> completed;
+    Stream<ScanProgress>* const taken = &stream;
+    stream.setWakeup([&mutex, &completed, taken] {
+        std::lock_guard lock(mutex);
+        while (auto snapshot = taken->tryNext()) completed.push_back(snapshot->completed);
+    });
+    while (!stream.isFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitForDetachedThreads();
+    std::lock_guard lock(mutex);
+    ASSERT_GT(completed.size(), 10u);
+    EXPECT_EQ(completed.back(), 52);
+    for (std::size_t i = 1; i < completed.size(); ++i) EXPECT_EQ(completed[i], completed[i - 1] + 1) << i;
 }
 
 TEST_F(FileScannerTest, EqualSizesKeepTheirCompletionOrder) {

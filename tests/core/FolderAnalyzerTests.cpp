@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,10 +44,12 @@ Kinds kinds(const FolderSummary& summary) {
 }
 
 // The breakdown by an independent walk: every item below that is neither a directory nor a link,
-// st_blocks × 512, kind by the path's extension; folders named .git/.hg/.svn not entered.
+// st_blocks × 512, kind by the path's extension, a file with several links once; folders named
+// .git/.hg/.svn not entered.
 Kinds oracle(const FilePath& folder) {
     namespace fs = std::filesystem;
     Kinds all;
+    std::set<std::pair<dev_t, ino_t>> linked;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(folder.bytes(), error); !error && it != fs::recursive_directory_iterator();
          it.increment(error)) {
@@ -57,6 +60,7 @@ Kinds oracle(const FilePath& folder) {
             if (name == ".git" || name == ".hg" || name == ".svn") it.disable_recursion_pending();
             continue;
         }
+        if (st.st_nlink > 1 && !linked.emplace(st.st_dev, st.st_ino).second) continue;
         auto& [bytes, files] = all[std::string(FileKind::of(FilePath(it->path().string()).extension()).rawValue())];
         bytes += static_cast<int64_t>(st.st_blocks) * 512;
         files += 1;

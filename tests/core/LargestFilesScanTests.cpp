@@ -92,7 +92,7 @@ TEST_F(LargestFilesScanTest, FindsTheLargestFilesOutsideVersionControlFolders) {
     const FilePath root = makeScanTree(temp);
     const auto expected = oracleFiles(root);
     ASSERT_GT(expected.size(), 20u);
-    // One core: most files are met by unit walkers; many cores: by the frontier alone.
+    // One core, a few, and more than there is work for.
     for (const unsigned cores : {1u, 2u, 500u}) {
         for (const int64_t limit : {int64_t{3}, int64_t{10}, int64_t{1000}}) {
             const auto result = scan(root, limit, cores);
@@ -138,38 +138,6 @@ TEST_F(LargestFilesScanTest, ZeroOrNegativeLimitKeepsNothingButCountsEverything)
         for (const auto& s : snapshots) EXPECT_TRUE(s.entries.empty());
         EXPECT_EQ(snapshots.back(), (ScanProgress{{}, count, count, false}));
     }
-}
-
-TEST(LargestFilesFrontier, SmallTreesAreHandledByTheFrontierAlone) {
-    TempDir temp;
-    const FilePath root = makeScanTree(temp);
-    const auto frontier = Scan::buildFileSearchFrontier(root, 200);
-    EXPECT_TRUE(frontier.units.empty());
-    auto loose = frontier.looseFiles;
-    std::sort(loose.begin(), loose.end(), largestFirst);
-    EXPECT_EQ(loose, oracleFiles(root));
-}
-
-TEST(LargestFilesFrontier, StopsAtTheFirstLevelThatReachesTheTarget) {
-    TempDir temp;
-    temp.writeFile("root/loose1", 100, 'a');
-    temp.writeFile("root/loose2", 9000, 'b');
-    temp.makeSymlink("root/link", (temp / "root/loose2").bytes());
-    temp.makeFolder("root/.svn/x");
-    for (int i = 0; i < 10; ++i) temp.writeFile("root/d" + std::to_string(i) + "/sub/file", 100, 'c');
-    const FilePath root = temp / "root";
-    // Target 8: the first level's 10 folders are the units; only the root's two files are loose.
-    auto frontier = Scan::buildFileSearchFrontier(root, 1);
-    EXPECT_EQ(frontier.units.size(), 10u);
-    ASSERT_EQ(frontier.looseFiles.size(), 2u);
-    for (const auto& file : frontier.looseFiles) {
-        EXPECT_EQ(file.sizeBytes, allocatedSize(file.url));
-        EXPECT_EQ(file.url.parent(), root);
-    }
-    // Target 12: one more level (10 "sub" folders) is still short, so the tree is expanded to its end.
-    frontier = Scan::buildFileSearchFrontier(root, 3);
-    EXPECT_TRUE(frontier.units.empty());
-    EXPECT_EQ(frontier.looseFiles.size(), 12u);
 }
 
 // ---- The stream ---------------------------------------------------------------------------------
@@ -228,14 +196,14 @@ TEST_F(LargestFilesScanTest, NoTickEverFollowsTheFinalSnapshot) {
 
 // ---- Stopping -----------------------------------------------------------------------------------
 
-TEST_F(LargestFilesScanTest, AStopBeforeTheWalkLeavesOnlyTheFrontiersFiles) {
+TEST_F(LargestFilesScanTest, AStopBeforeTheWalkExaminesNothing) {
     TempDir temp;
     temp.writeFile("root/loose", 100, 'l');
     for (int i = 0; i < 10; ++i) temp.writeFile("root/d" + std::to_string(i) + "/f", 100, 'x');
     std::stop_source stop;
     stop.request_stop();
     const auto result = scan(temp / "root", 10, 1, stop.get_token());
-    EXPECT_EQ(result.examined, 1);  // the frontier's own files only
+    EXPECT_EQ(result.examined, 0);
 }
 
 TEST_F(LargestFilesScanTest, StoppedWalkersStopWithinTheCheckInterval) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,17 +34,20 @@ std::vector<T> drainAll(const Stream<T>& stream) {
     return values;
 }
 
-// Sum of st_blocks × 512 of every non-directory below `folder` (links not followed, every hard
-// link counted), the rule the scanners must follow.
+// Sum of st_blocks × 512 of every non-directory below `folder` (links not followed, a file with
+// several hard links counted once), the rule the scanners must follow.
 inline int64_t oracleSize(const FilePath& folder) {
     namespace fs = std::filesystem;
+    std::set<std::pair<dev_t, ino_t>> linked;
     int64_t total = 0;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(folder.bytes(), fs::directory_options::skip_permission_denied, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0) continue;
-        if (!S_ISDIR(st.st_mode)) total += static_cast<int64_t>(st.st_blocks) * 512;
+        if (S_ISDIR(st.st_mode)) continue;
+        if (st.st_nlink > 1 && !linked.emplace(st.st_dev, st.st_ino).second) continue;
+        total += static_cast<int64_t>(st.st_blocks) * 512;
     }
     return total;
 }
