@@ -67,6 +67,11 @@ QString ContentUnavailableView::title() const { return title_->text(); }
 
 QString ContentUnavailableView::description() const { return description_->text(); }
 
+void ContentUnavailableView::setDescription(const QString& description) {
+    description_->setText(description);
+    description_->setVisible(!description.isEmpty());
+}
+
 void ContentUnavailableView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) updateColors();

@@ -18,6 +18,8 @@ public:
     const QString& symbol() const { return symbol_; }
     QString title() const;
     QString description() const;
+    // An error screen shows each new message in place.
+    void setDescription(const QString& description);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -7,8 +7,9 @@
 namespace quillmere {
 
 // A label cell of an entry table: the row's symbol in its tint, its text (shortened where the
-// column says), and an optional symbol at the trailing edge (a folder's chevron). Symbols are
-// rendered once per symbol, colour and size, not per cell.
+// column says), an optional badge right after the text (an old folder's "ancien") and an optional
+// symbol at the trailing edge (a folder's chevron). Symbols are rendered once per symbol, colour
+// and size, not per cell.
 class EntryLabelDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -16,6 +17,11 @@ public:
     static constexpr int trailingSymbolSize = 10;
     static constexpr int padding = 6;
     static constexpr int spacing = 6;
+    static constexpr int badgeHorizontalPadding = 6;
+    static constexpr int badgeVerticalPadding = 1;
+
+    // The badge's font: caption 2, semibold.
+    static QFont badgeFont(const QFont& base);
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -24,6 +30,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    static void paintBadge(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
+                           const QColor& tint);
     QPixmap symbol(const QString& name, int size, const QColor& tint, qreal ratio) const;
 
     mutable QHash<QString, QPixmap> pixmaps_;

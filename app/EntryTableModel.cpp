@@ -146,6 +146,8 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
                     return definition.tint ? definition.tint(entry) : QColor();
                 case ElideModeRole:
                     return int(definition.elideMode);
+                case BadgeRole:
+                    return definition.badge ? definition.badge(entry) : QString();
                 case Qt::ForegroundRole: {
                     if (!definition.textColor) return {};
                     const QColor color = definition.textColor(entry);

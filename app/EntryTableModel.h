@@ -35,6 +35,9 @@ struct EntryColumn {
     std::function<QString(const Entry&)> trailingSymbol;  // drawn at the trailing edge; empty for none
     Qt::TextElideMode elideMode = Qt::ElideRight;
     std::function<QColor(const Entry&)> textColor;  // invalid or absent: the palette's text
+    // A short word right after the text ("ancien"), in the tint on a capsule of the tint; empty
+    // or absent for none. The text is shortened first, so the badge always shows whole.
+    std::function<QString(const Entry&)> badge;
 
     // Label cells: the symbol's colour. Size cells: the bar's colour. Absent: the accent.
     std::function<QColor(const Entry&)> tint;
@@ -64,6 +67,7 @@ public:
         SymbolRole,                        // QString: leading symbol name
         TrailingSymbolRole,                // QString
         ElideModeRole,                     // int (Qt::TextElideMode)
+        BadgeRole,                         // QString: the word after the text
     };
 
     EntryTableModel(std::vector<EntryColumn> columns, SelectionSet& selection, EntrySortOrder& sortOrder,

@@ -22,10 +22,12 @@ constexpr int spacing = 4;
 constexpr int barSteps = 10000;
 constexpr int barHeight = 6;
 
+QString defaultCaption() { return QStringLiteral("Analyse en cours…"); }
+
 }  // namespace
 
 ScanProgressBar::ScanProgressBar(double fraction, int64_t completed, int64_t total, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), caption_(defaultCaption()) {
     bar_ = new QProgressBar(this);
     bar_->setRange(0, barSteps);
     bar_->setTextVisible(false);
@@ -68,9 +70,16 @@ void ScanProgressBar::applyColors() {
 
 void ScanProgressBar::setProgress(double fraction, int64_t completed, int64_t total) {
     fraction_ = fraction;
+    completed_ = completed;
+    total_ = total;
     bar_->setValue(int(std::lround(boundedFraction(fraction) * barSteps)));
-    status_->setText(statusText(completed, total));
+    status_->setText(statusText(caption_, completed, total));
     percent_->setText(percentText(fraction));
+}
+
+void ScanProgressBar::setCaption(const QString& caption) {
+    caption_ = caption;
+    status_->setText(statusText(caption_, completed_, total_));
 }
 
 QString ScanProgressBar::statusText() const { return status_->text(); }
@@ -96,7 +105,11 @@ QString ScanProgressBar::percentText(double fraction) {
 }
 
 QString ScanProgressBar::statusText(int64_t completed, int64_t total) {
-    return QStringLiteral("Analyse en cours… ") + QString::number(completed) + QLatin1Char('/') +
+    return statusText(defaultCaption(), completed, total);
+}
+
+QString ScanProgressBar::statusText(const QString& caption, int64_t completed, int64_t total) {
+    return caption + QLatin1Char(' ') + QString::number(completed) + QLatin1Char('/') +
            QString::number(total);
 }
 

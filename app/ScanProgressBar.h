@@ -11,13 +11,16 @@ class QProgressBar;
 namespace quillmere {
 
 // The progress of a folder listing: a bar filled to `fraction`, and under it
-// "Analyse en cours… 3/6" on the left and "50 %" on the right.
+// "Analyse en cours… 3/6" on the left and "50 %" on the right. The folder searches put their own
+// caption before the counts ("Mesure des tailles… 3/6").
 class ScanProgressBar : public QWidget {
     Q_OBJECT
 public:
     ScanProgressBar(double fraction, int64_t completed, int64_t total, QWidget* parent = nullptr);
 
     void setProgress(double fraction, int64_t completed, int64_t total);
+    // The words before the counts; "Analyse en cours…" unless set.
+    void setCaption(const QString& caption);
 
     double fraction() const { return fraction_; }
     QProgressBar* bar() const { return bar_; }
@@ -30,6 +33,7 @@ public:
     static int percent(double fraction);
     static QString percentText(double fraction);
     static QString statusText(int64_t completed, int64_t total);
+    static QString statusText(const QString& caption, int64_t completed, int64_t total);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -38,6 +42,9 @@ private:
     void applyColors();
 
     double fraction_ = 0;
+    int64_t completed_ = 0;
+    int64_t total_ = 0;
+    QString caption_;
     QProgressBar* bar_;
     QLabel* status_;
     QLabel* percent_;

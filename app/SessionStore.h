@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/Tools/LargeFiles/LargeFilesViewModel.h"
+#include "app/Tools/NodeModules/NodeModulesViewModel.h"
+
 namespace quillmere {
 
 // The view models of one window, one per tool, made together when the window opens and released
@@ -15,6 +18,9 @@ public:
     SessionStore() = default;
     SessionStore(const SessionStore&) = delete;
     SessionStore& operator=(const SessionStore&) = delete;
+
+    NodeModulesViewModel nodeModules;
+    LargeFilesViewModel largeFiles;
 };
 
 }  // namespace quillmere

@@ -1,12 +1,16 @@
 #include "app/ToolRegistry.h"
 
+#include "app/Tools/LargeFiles/LargeFilesTool.h"
+
 namespace quillmere::ToolRegistry {
 
 const std::vector<ToolDescriptor>& all() {
     // One line per tool, in sidebar order: dashboard, disk-usage, node-modules, large-files,
     // duplicates, build-caches, git-repos (for example `LargeFilesTool::descriptor,` with the
     // tool's header included above).
-    static const std::vector<ToolDescriptor> tools{};
+    static const std::vector<ToolDescriptor> tools{
+        LargeFilesTool::descriptor,
+    };
     return tools;
 }
 

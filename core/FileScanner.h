@@ -137,11 +137,12 @@ template <class Item, class Transform>
 auto parallelMap(const std::vector<Item>& items, Transform&& transform)
     -> std::vector<std::decay_t<std::invoke_result_t<Transform&, const Item&>>> {
     using Result = std::decay_t<std::invoke_result_t<Transform&, const Item&>>;
-    std::vector<std::optional<Result>> slots(items.size());
-    parallelFor(items.size(), [&](std::size_t i) { slots[i].emplace(transform(items[i])); });
+    // Not named `slots`: Qt defines that word as a macro in every file that includes this one.
+    std::vector<std::optional<Result>> cells(items.size());
+    parallelFor(items.size(), [&](std::size_t i) { cells[i].emplace(transform(items[i])); });
     std::vector<Result> results;
     results.reserve(items.size());
-    for (auto& slot : slots) results.push_back(std::move(*slot));
+    for (auto& cell : cells) results.push_back(std::move(*cell));
     return results;
 }
 

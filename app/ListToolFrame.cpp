@@ -1,0 +1,138 @@
+#include "app/ListToolFrame.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/Colors.h"
+#include "app/ContentUnavailableView.h"
+
+namespace quillmere {
+
+namespace {
+
+constexpr int toolbarSpacing = 8;
+constexpr int toolbarSideMargin = 16;
+constexpr int toolbarVerticalMargin = 10;
+
+// The hairline between two rows, in the separator colour of the current palette.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Colors::named(NamedColor::Separator, palette()));
+    }
+};
+
+}  // namespace
+
+ListToolFrame::ListToolFrame(QWidget* parent) : ToolPage(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbarHolder = new QWidget(this);
+    toolbarHolder->setObjectName(QStringLiteral("toolbar"));
+    toolbar_ = new QHBoxLayout(toolbarHolder);
+    toolbar_->setContentsMargins(toolbarSideMargin, toolbarVerticalMargin, toolbarSideMargin,
+                                 toolbarVerticalMargin);
+    toolbar_->setSpacing(toolbarSpacing);
+    layout->addWidget(toolbarHolder);
+
+    progress_ = addRow();
+    bannerRow_ = addRow();
+    banner_ = new StatusBanner(QString(), {}, bannerRow_.holder);
+    banner_->setObjectName(QStringLiteral("statusBanner"));
+    place(bannerRow_, banner_);
+    selection_ = addRow();
+
+    layout->addWidget(new Divider(this));
+    content_ = new QStackedWidget(this);
+    content_->setObjectName(QStringLiteral("content"));
+    layout->addWidget(content_, 1);
+
+    for (const Row& row : {progress_, bannerRow_, selection_}) setRowVisible(row, false);
+}
+
+ListToolFrame::Row ListToolFrame::addRow() {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    Row row{new Divider(this), new QWidget(this)};
+    auto* holderLayout = new QVBoxLayout(row.holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->setSpacing(0);
+    layout->addWidget(row.divider);
+    layout->addWidget(row.holder);
+    return row;
+}
+
+void ListToolFrame::setRowVisible(const Row& row, bool visible) {
+    row.divider->setVisible(visible);
+    row.holder->setVisible(visible);
+}
+
+void ListToolFrame::place(const Row& row, QWidget* widget) {
+    QLayout* layout = row.holder->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget(); old != widget) old->deleteLater();
+        delete item;
+    }
+    if (widget != nullptr) {
+        widget->setParent(row.holder);
+        layout->addWidget(widget);
+        widget->show();
+    }
+}
+
+void ListToolFrame::setProgress(QWidget* progress) { place(progress_, progress); }
+void ListToolFrame::setProgressVisible(bool visible) { setRowVisible(progress_, visible); }
+bool ListToolFrame::isProgressVisible() const { return !progress_.holder->isHidden(); }
+
+void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo) {
+    if (message) banner_->setMessage(*message, std::move(onUndo));
+    setRowVisible(bannerRow_, message.has_value());
+}
+
+bool ListToolFrame::isStatusVisible() const { return !bannerRow_.holder->isHidden(); }
+
+void ListToolFrame::setSelectionBar(QWidget* bar) { place(selection_, bar); }
+void ListToolFrame::setSelectionBarVisible(bool visible) { setRowVisible(selection_, visible); }
+bool ListToolFrame::isSelectionBarVisible() const { return !selection_.holder->isHidden(); }
+
+void ListToolFrame::showContent(QWidget* widget) {
+    if (content_->indexOf(widget) < 0) content_->addWidget(widget);
+    content_->setCurrentWidget(widget);
+}
+
+QWidget* ListToolFrame::currentContent() const { return content_->currentWidget(); }
+
+void ListToolFrame::showError(const QString& message) {
+    if (error_ == nullptr) {
+        error_ = new ContentUnavailableView(QStringLiteral("exclamationmark.triangle"),
+                                            QStringLiteral("Erreur"), message, content_);
+        error_->setObjectName(QStringLiteral("errorView"));
+    } else {
+        error_->setDescription(message);
+    }
+    showContent(error_);
+}
+
+void ListToolFrame::requestSync() {
+    if (syncPending_) return;
+    syncPending_ = true;
+    // Posted to this object, so a view destroyed before the turn is never synced.
+    QTimer::singleShot(0, this, [this] { syncNow(); });
+}
+
+void ListToolFrame::syncNow() {
+    syncPending_ = false;
+    sync();
+}
+
+}  // namespace quillmere

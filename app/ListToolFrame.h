@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "app/StatusBanner.h"
+#include "app/ToolPage.h"
+
+class QHBoxLayout;
+class QStackedWidget;
+
+namespace quillmere {
+
+class ContentUnavailableView;
+
+// The screen every list tool lays out, top to bottom:
+//
+//     toolbar row       the tool's buttons, pickers and counts (toolbar(), spacing 8)
+//     ── progress       any widget the tool puts there, shown while its scan runs
+//     ── banner         the StatusBanner of the last deletion, shown while the model has a message
+//     ── selection bar  the shared SelectionBar or a tool's own bar, shown while the list is tickable
+//     ──
+//     content           welcome / scanning / table / error, one at a time, taking the rest
+//
+// Each optional row comes with the hairline above it. The tool's models notify through one signal
+// per property; the view connects every one of them to requestSync(), and sync() then sets
+// visibility, enabled states and texts in one pass per event-loop turn:
+//
+//     connect(&model, &LargeFilesViewModel::entriesChanged, this, &ListToolFrame::requestSync);
+//     ...
+//     void LargeFilesView::sync() {
+//         setProgressVisible(model_.state().isScanning());
+//         setStatus(model_.statusMessage(), model_.undoable() ? undo : StatusBanner::Undo{});
+//         showContent(table_);
+//     }
+//
+// The models these views observe share one shape (see LargeFilesViewModel): a QObject on the main
+// thread with one change signal per property, set through assignChanged(); the scan as a
+// StreamReceiver member (replacing or destroying it cancels the scan); a replaceable stream source
+// (setStreamSource) that defaults to the core, so tests feed scripted snapshots; the open folder's
+// FolderAccessScope; and a ScanDeletions that every snapshot goes through.
+class ListToolFrame : public ToolPage {
+    Q_OBJECT
+public:
+    explicit ListToolFrame(QWidget* parent = nullptr);
+
+    // The row the tool fills, left to right; it has no stretch of its own.
+    QHBoxLayout* toolbar() const { return toolbar_; }
+
+    // The widget of the progress row (the frame takes it), and whether the row shows.
+    void setProgress(QWidget* progress);
+    void setProgressVisible(bool visible);
+    bool isProgressVisible() const;
+
+    // Shows the banner with `message`, and its "Annuler" link only with `onUndo`; hides it for
+    // no message.
+    void setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo = {});
+    StatusBanner* statusBanner() const { return banner_; }
+    bool isStatusVisible() const;
+
+    // The selection row's widget (the frame takes it), and whether the row shows.
+    void setSelectionBar(QWidget* bar);
+    void setSelectionBarVisible(bool visible);
+    bool isSelectionBarVisible() const;
+
+    // Makes `widget` the one content shown, adding it to the content area the first time.
+    void showContent(QWidget* widget);
+    QWidget* currentContent() const;
+    // The "Erreur" screen with `message` verbatim, as the content.
+    void showError(const QString& message);
+    ContentUnavailableView* errorView() const { return error_; }
+
+public slots:
+    // Schedules one sync() for the next turn of the event loop, however often it is called.
+    void requestSync();
+
+protected:
+    // Brings the screen in line with the model. Also called by syncNow().
+    virtual void sync() = 0;
+    // For the constructor of a tool's view: the first sync, so the view never shows unsynced.
+    void syncNow();
+
+private:
+    struct Row {
+        QWidget* divider = nullptr;
+        QWidget* holder = nullptr;
+    };
+    Row addRow();
+    static void setRowVisible(const Row& row, bool visible);
+    static void place(const Row& row, QWidget* widget);
+
+    QHBoxLayout* toolbar_;
+    Row progress_;
+    Row bannerRow_;
+    Row selection_;
+    StatusBanner* banner_;
+    QStackedWidget* content_;
+    ContentUnavailableView* error_ = nullptr;
+    bool syncPending_ = false;
+};
+
+}  // namespace quillmere

@@ -1,0 +1,213 @@
+#include "app/Tools/LargeFiles/LargeFilesView.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <unordered_set>
+
+#include "app/Colors.h"
+#include "app/DeleteConfirmation.h"
+#include "app/EntrySortOrder.h"
+#include "app/EntryTable.h"
+#include "app/ExportButton.h"
+#include "app/Platform.h"
+#include "app/ProgressLine.h"
+#include "app/RecentFolders.h"
+#include "app/ScanningView.h"
+#include "app/SelectionBar.h"
+#include "app/SelectionSet.h"
+#include "app/SymbolIcon.h"
+#include "app/ToolWelcome.h"
+#include "app/Tools/LargeFiles/LargeFilesViewModel.h"
+#include "app/Typography.h"
+#include "core/SizeFormatter.h"
+
+namespace quillmere {
+
+namespace {
+
+int64_t sizeOf(const std::vector<Entry>& entries) {
+    int64_t total = 0;
+    for (const Entry& entry : entries) total += entry.sizeBytes;
+    return total;
+}
+
+}  // namespace
+
+QString LargeFilesView::countText(std::size_t count, int64_t totalSize) {
+    return QStringLiteral("%1 fichiers · %2")
+        .arg(qulonglong(count))
+        .arg(QString::fromStdString(SizeFormatter::string(totalSize)));
+}
+
+QString LargeFilesView::progressText(int64_t completed) {
+    return QStringLiteral("Analyse en cours… %1 fichiers examinés").arg(qlonglong(completed));
+}
+
+LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
+    : ListToolFrame(parent), model_(model) {
+    setTitle(QStringLiteral("Gros fichiers"));
+    setSearchPrompt(QStringLiteral("Filtrer par chemin"));
+    setSearchText(model_.searchText());
+    connect(this, &ToolPage::searchTextChanged, &model_, &LargeFilesViewModel::setSearchText);
+
+    selection_ = new SelectionSet(this);
+    sortOrder_ = new EntrySortOrder(EntrySortOrder::largestFirst(), this);
+    confirmation_ =
+        new DeleteConfirmation(this, [this](const std::unordered_set<FilePath>& urls, bool permanently) {
+            model_.deleteSelected(urls, permanently);
+            selection_->clear();
+        });
+
+    choose_ =
+        new QPushButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
+    choose_->setObjectName(QStringLiteral("chooseFolderButton"));
+    connect(choose_, &QPushButton::clicked, this, &LargeFilesView::chooseFolder);
+
+    stop_ = new QPushButton(SymbolIcon::icon("stop.circle"), QStringLiteral("Arrêter"), this);
+    stop_->setObjectName(QStringLiteral("stopButton"));
+    stop_->setToolTip(QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)"));
+    connect(stop_, &QPushButton::clicked, &model_, &LargeFilesViewModel::cancelScan);
+
+    auto* limitTitle = new QLabel(QStringLiteral("Nombre"), this);
+    limit_ = new QComboBox(this);
+    limit_->setObjectName(QStringLiteral("limitPicker"));
+    limit_->setAccessibleName(QStringLiteral("Nombre"));
+    limit_->setToolTip(QStringLiteral("Nombre de fichiers les plus gros à afficher"));
+    limit_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    limit_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    limitTitle->setBuddy(limit_);
+    fillLimitPicker();
+    // activated, not currentIndexChanged: choosing the shown count again is an assignment too.
+    connect(limit_, &QComboBox::activated, this,
+            [this](int index) { model_.setLimit(limit_->itemData(index).toLongLong()); });
+
+    export_ = new ExportButton({}, QStringLiteral("gros-fichiers"), this);
+    export_->setObjectName(QStringLiteral("exportButton"));
+    count_ = Typography::label(QString(), TextStyle::Body, this, Colors::secondary(palette()));
+    count_->setFont(Typography::monospacedDigits(count_->font()));
+    count_->setObjectName(QStringLiteral("countLabel"));
+
+    QHBoxLayout* bar = toolbar();
+    bar->addWidget(choose_, 0, Qt::AlignVCenter);
+    bar->addWidget(stop_, 0, Qt::AlignVCenter);
+    bar->addWidget(limitTitle, 0, Qt::AlignVCenter);
+    bar->addWidget(limit_, 0, Qt::AlignVCenter);
+    bar->addStretch(1);
+    bar->addWidget(export_, 0, Qt::AlignVCenter);
+    bar->addWidget(count_, 0, Qt::AlignVCenter);
+
+    progress_ = new ProgressLine(progressText(0), this);
+    setProgress(progress_);
+
+    selectionBar_ = new SelectionBar(
+        0, 0,
+        [this] {
+            SelectionSet::Paths shown;
+            for (const Entry& entry : model_.filteredEntries()) shown.insert(entry.url);
+            selection_->replace(std::move(shown));
+        },
+        [this] { selection_->clear(); },
+        [this] { confirmation_->request(PendingDeletion::many(selectedEntries())); }, this);
+    selectionBar_->setObjectName(QStringLiteral("selectionBar"));
+    setSelectionBar(selectionBar_);
+
+    welcome_ = new ToolWelcome(
+        QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("Traquez les plus gros fichiers"),
+        QStringLiteral("Choisissez un dossier pour lister les fichiers les plus volumineux, où qu'ils se "
+                       "cachent dans l'arborescence."),
+        QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer en une fois."),
+        QStringLiteral("Choisir un dossier"), [this] { chooseFolder(); }, Colors::accent(palette()),
+        RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); }, this);
+    welcome_->setObjectName(QStringLiteral("welcome"));
+    scanning_ = new ScanningView(QStringLiteral("Recherche des gros fichiers…"), this);
+    scanning_->setObjectName(QStringLiteral("scanningView"));
+    table_ = new EntryTable(
+        *sortOrder_, QStringLiteral("Fichier"), false, *selection_,
+        [](const Entry& entry) { Platform::current().reveal(entry.url); },
+        [this](const Entry& entry) { confirmation_->request(PendingDeletion::single(entry)); }, this);
+    table_->setObjectName(QStringLiteral("entryTable"));
+    table_->setAccessibleName(QStringLiteral("Gros fichiers"));
+
+    for (auto signal : {&LargeFilesViewModel::stateChanged, &LargeFilesViewModel::entriesChanged,
+                        &LargeFilesViewModel::scanCompletedChanged,
+                        &LargeFilesViewModel::statusMessageChanged, &LargeFilesViewModel::undoableChanged,
+                        &LargeFilesViewModel::searchTextChanged, &LargeFilesViewModel::limitChanged}) {
+        connect(&model_, signal, this, &ListToolFrame::requestSync);
+    }
+    connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
+    syncNow();
+}
+
+void LargeFilesView::fillLimitPicker() {
+    for (const int64_t option : LargeFilesViewModel::limitOptions()) {
+        limit_->addItem(QStringLiteral("Top %1").arg(qlonglong(option)),
+                        QVariant::fromValue(qlonglong(option)));
+    }
+}
+
+void LargeFilesView::chooseFolder() {
+    QPointer<LargeFilesView> self(this);
+    Platform::current().chooseFolder(this, [self](const FolderChoice& choice) {
+        if (!self) return;
+        self->selection_->clear();
+        self->model_.handleImport(choice);
+    });
+}
+
+std::vector<Entry> LargeFilesView::selectedEntries() const {
+    std::vector<Entry> ticked;
+    for (const Entry& entry : model_.filteredEntries()) {
+        if (selection_->contains(entry.url)) ticked.push_back(entry);
+    }
+    return ticked;
+}
+
+void LargeFilesView::sync() {
+    const ToolState& state = model_.state();
+    const bool scanning = state.isScanning();
+    const bool loaded = state.isLoaded();
+    const std::vector<Entry> shown = model_.filteredEntries();
+
+    choose_->setEnabled(!scanning);
+    stop_->setVisible(scanning);
+    {
+        // A stored count that is not offered shows no current choice.
+        const QSignalBlocker blocker(limit_);
+        limit_->setCurrentIndex(limit_->findData(QVariant::fromValue(qlonglong(model_.limit()))));
+    }
+    export_->setVisible(loaded);
+    count_->setVisible(loaded);
+    if (loaded) {
+        if (export_->entries() != shown) export_->setEntries(shown);
+        count_->setText(countText(model_.entries().size(), model_.totalSize()));
+    }
+
+    setProgressVisible(scanning);
+    if (scanning) progress_->setText(progressText(model_.scanCompleted()));
+
+    StatusBanner::Undo undo;
+    if (model_.undoable()) undo = [this] { model_.undoDeletion(); };
+    setStatus(model_.statusMessage(), std::move(undo));
+
+    const bool showsSelectionBar = (scanning || loaded) && !shown.empty();
+    setSelectionBarVisible(showsSelectionBar);
+    if (showsSelectionBar)
+        selectionBar_->setSelection(int64_t(selection_->size()), sizeOf(selectedEntries()));
+
+    if (state.isIdle()) {
+        showContent(welcome_);
+    } else if (state.isError()) {
+        showError(state.message);
+    } else if (scanning && model_.entries().empty()) {
+        showContent(scanning_);
+    } else {
+        if (table_->entries() != shown) table_->setEntries(shown);
+        showContent(table_);
+    }
+}
+
+}  // namespace quillmere
