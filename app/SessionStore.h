@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Tools/BuildCaches/BuildCachesViewModel.h"
+#include "app/Tools/GitRepos/GitReposViewModel.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
 
@@ -21,6 +23,8 @@ public:
 
     NodeModulesViewModel nodeModules;
     LargeFilesViewModel largeFiles;
+    BuildCachesViewModel buildCaches;
+    GitReposViewModel gitRepos;
 };
 
 }  // namespace quillmere
