@@ -105,8 +105,12 @@ void ListToolFrame::setSelectionBar(QWidget* bar) { place(selection_, bar); }
 void ListToolFrame::setSelectionBarVisible(bool visible) { setRowVisible(selection_, visible); }
 bool ListToolFrame::isSelectionBarVisible() const { return !selection_.holder->isHidden(); }
 
-void ListToolFrame::showContent(QWidget* widget) {
+void ListToolFrame::addContent(QWidget* widget) {
     if (content_->indexOf(widget) < 0) content_->addWidget(widget);
+}
+
+void ListToolFrame::showContent(QWidget* widget) {
+    addContent(widget);
     content_->setCurrentWidget(widget);
 }
 

@@ -65,7 +65,10 @@ public:
     void setSelectionBarVisible(bool visible);
     bool isSelectionBarVisible() const;
 
-    // Makes `widget` the one content shown, adding it to the content area the first time.
+    // Puts a content widget (welcome, scanning, table...) into the content area, hidden until
+    // shown; the frame takes it. Give every content widget here as soon as it is made.
+    void addContent(QWidget* widget);
+    // Makes `widget` the one content shown, adding it first when needed.
     void showContent(QWidget* widget);
     QWidget* currentContent() const;
     // The "Erreur" screen with `message` verbatim, as the content.

@@ -20,7 +20,7 @@ ScanningView::ScanningView(const QString& message, QWidget* parent) : QWidget(pa
     layout->setSpacing(12);
     layout->addStretch(1);
     layout->addWidget(spinner_, 0, Qt::AlignHCenter);
-    layout->addWidget(message_, 0, Qt::AlignHCenter);
+    layout->addWidget(message_);  // centred by its own alignment; a wrapped label needs the width
     layout->addStretch(1);
 }
 

@@ -1,6 +1,7 @@
 #include "app/Tools/LargeFiles/LargeFilesView.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include "app/Colors.h"
 #include "app/DeleteConfirmation.h"
+#include "app/ElidedLabel.h"
 #include "app/EntrySortOrder.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
@@ -72,14 +74,12 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     stop_->setToolTip(QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)"));
     connect(stop_, &QPushButton::clicked, &model_, &LargeFilesViewModel::cancelScan);
 
-    auto* limitTitle = new QLabel(QStringLiteral("Nombre"), this);
     limit_ = new QComboBox(this);
     limit_->setObjectName(QStringLiteral("limitPicker"));
     limit_->setAccessibleName(QStringLiteral("Nombre"));
     limit_->setToolTip(QStringLiteral("Nombre de fichiers les plus gros à afficher"));
     limit_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     limit_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    limitTitle->setBuddy(limit_);
     fillLimitPicker();
     // activated, not currentIndexChanged: choosing the shown count again is an assignment too.
     connect(limit_, &QComboBox::activated, this,
@@ -87,18 +87,22 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
 
     export_ = new ExportButton({}, QStringLiteral("gros-fichiers"), this);
     export_->setObjectName(QStringLiteral("exportButton"));
-    count_ = Typography::label(QString(), TextStyle::Body, this, Colors::secondary(palette()));
-    count_->setFont(Typography::monospacedDigits(count_->font()));
+    // The one part of the row that gives way in a narrow window.
+    count_ = new ElidedLabel(QString(), this);
+    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
     count_->setObjectName(QStringLiteral("countLabel"));
+    Typography::setTextColor(count_, Colors::secondary(palette()));
+    for (QWidget* fixed : std::initializer_list<QWidget*>{choose_, stop_, export_}) {
+        fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
     QHBoxLayout* bar = toolbar();
     bar->addWidget(choose_, 0, Qt::AlignVCenter);
     bar->addWidget(stop_, 0, Qt::AlignVCenter);
-    bar->addWidget(limitTitle, 0, Qt::AlignVCenter);
     bar->addWidget(limit_, 0, Qt::AlignVCenter);
     bar->addStretch(1);
     bar->addWidget(export_, 0, Qt::AlignVCenter);
-    bar->addWidget(count_, 0, Qt::AlignVCenter);
+    bar->addWidget(count_, 1, Qt::AlignVCenter);
 
     progress_ = new ProgressLine(progressText(0), this);
     setProgress(progress_);
@@ -121,16 +125,17 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
                        "cachent dans l'arborescence."),
         QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer en une fois."),
         QStringLiteral("Choisir un dossier"), [this] { chooseFolder(); }, Colors::accent(palette()),
-        RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); }, this);
+        RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); });
     welcome_->setObjectName(QStringLiteral("welcome"));
-    scanning_ = new ScanningView(QStringLiteral("Recherche des gros fichiers…"), this);
+    scanning_ = new ScanningView(QStringLiteral("Recherche des gros fichiers…"));
     scanning_->setObjectName(QStringLiteral("scanningView"));
     table_ = new EntryTable(
         *sortOrder_, QStringLiteral("Fichier"), false, *selection_,
         [](const Entry& entry) { Platform::current().reveal(entry.url); },
-        [this](const Entry& entry) { confirmation_->request(PendingDeletion::single(entry)); }, this);
+        [this](const Entry& entry) { confirmation_->request(PendingDeletion::single(entry)); });
     table_->setObjectName(QStringLiteral("entryTable"));
     table_->setAccessibleName(QStringLiteral("Gros fichiers"));
+    for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) addContent(content);
 
     for (auto signal : {&LargeFilesViewModel::stateChanged, &LargeFilesViewModel::entriesChanged,
                         &LargeFilesViewModel::scanCompletedChanged,
@@ -140,6 +145,12 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     }
     connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
     syncNow();
+}
+
+void LargeFilesView::changeEvent(QEvent* event) {
+    ListToolFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Typography::setTextColor(count_, Colors::secondary(palette()));
 }
 
 void LargeFilesView::fillLimitPicker() {

@@ -13,6 +13,7 @@ class QPushButton;
 namespace quillmere {
 
 class DeleteConfirmation;
+class ElidedLabel;
 class EntrySortOrder;
 class EntryTable;
 class ExportButton;
@@ -45,6 +46,7 @@ public:
 
 protected:
     void sync() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void chooseFolder();
@@ -59,7 +61,7 @@ private:
     QPushButton* stop_;
     QComboBox* limit_;
     ExportButton* export_;
-    QLabel* count_;
+    ElidedLabel* count_;
     ProgressLine* progress_;
     SelectionBar* selectionBar_;
     ToolWelcome* welcome_;

@@ -11,6 +11,7 @@
 
 #include "app/ContentUnavailableView.h"
 #include "app/ContentView.h"
+#include "app/ElidedLabel.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
 #include "app/HeaderStrip.h"
@@ -132,7 +133,7 @@ TEST_F(LargeFilesViewTest, ContentAndToolbarFollowTheState) {
     EXPECT_FALSE(shown(part("stopButton")));
     EXPECT_TRUE(part("chooseFolderButton")->isEnabled());
     EXPECT_TRUE(shown(part("exportButton")));
-    EXPECT_EQ(part<QLabel>("countLabel")->text(), QStringLiteral("2 fichiers · ") + sizeText(4000));
+    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(), QStringLiteral("2 fichiers · ") + sizeText(4000));
 
     // A failed pick: the error screen, and the ticks go.
     view().selection().insert(model_->entries()[0].url);
@@ -186,7 +187,7 @@ TEST_F(LargeFilesViewTest, TheFilterHidesTicksFromTheBarButNotFromTheCountAndThe
     EXPECT_EQ(model_->searchText(), QStringLiteral("CLIP"));
     EXPECT_EQ(part<EntryTable>("entryTable")->entries(), (std::vector<Entry>{photo, note}));
     EXPECT_EQ(part<SelectionBar>("selectionBar")->text(), SelectionBar::countText(3, 4000));
-    EXPECT_EQ(part<QLabel>("countLabel")->text(), QStringLiteral("3 fichiers · ") + sizeText(6000));
+    EXPECT_EQ(part<ElidedLabel>("countLabel")->text(), QStringLiteral("3 fichiers · ") + sizeText(6000));
 
     // Sorted by name on screen, exported in the model's order.
     emit part<EntryTable>("entryTable")->horizontalHeader()->sectionClicked(EntryTable::nameColumn);
