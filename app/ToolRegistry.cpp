@@ -1,5 +1,7 @@
 #include "app/ToolRegistry.h"
 
+#include "app/Tools/BuildCaches/BuildCachesTool.h"
+#include "app/Tools/GitRepos/GitReposTool.h"
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
 
 namespace quillmere::ToolRegistry {
@@ -10,6 +12,8 @@ const std::vector<ToolDescriptor>& all() {
     // tool's header included above).
     static const std::vector<ToolDescriptor> tools{
         LargeFilesTool::descriptor,
+        BuildCachesTool::descriptor,
+        GitReposTool::descriptor,
     };
     return tools;
 }
