@@ -1,10 +1,12 @@
 #include "app/Tools/BuildCaches/BuildCachesView.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "app/Colors.h"
 #include "app/SymbolIcon.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
 #include "app/Tools/BuildCaches/Ecosystem.h"
@@ -37,6 +39,25 @@ FoundFolderTable::Options tableOptions() {
     return options;
 }
 
+// A menu item's symbol that also tells its tick: the accent when ticked, the secondary colour when
+// not (the style marks a ticked item with an icon only by a faint frame), and the highlighted text
+// colour on the hovered item, whose background is the accent.
+QIcon toggleIcon(const QString& symbol, const QPalette& palette) {
+    constexpr int size = 16;
+    const QColor hovered = palette.color(QPalette::Active, QPalette::HighlightedText);
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        icon.addPixmap(SymbolIcon::pixmap(symbol, size, Colors::accent(palette), ratio), QIcon::Normal,
+                       QIcon::On);
+        icon.addPixmap(SymbolIcon::pixmap(symbol, size, Colors::secondary(palette), ratio), QIcon::Normal,
+                       QIcon::Off);
+        for (const QIcon::State state : {QIcon::On, QIcon::Off}) {
+            icon.addPixmap(SymbolIcon::pixmap(symbol, size, hovered, ratio), QIcon::Active, state);
+        }
+    }
+    return icon;
+}
+
 }  // namespace
 
 QString BuildCachesView::menuText(std::size_t enabled) {
@@ -49,12 +70,13 @@ QString BuildCachesView::symbol(const Entry& entry) {
 }
 
 BuildCachesView::BuildCachesView(BuildCachesViewModel& model, QWidget* parent)
-    : FolderSearchView(model, screenTexts(), tableOptions(), FoundFolderTable::actions({}), parent), model_(model) {
+    : FolderSearchView(model, screenTexts(), tableOptions(), FoundFolderTable::actions({}), parent),
+      model_(model) {
     // A menu of toggles that stays usable while a search runs; every item can be turned off.
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("ecosystemMenu"));
     for (const Ecosystem ecosystem : Ecosystem::allCases()) {
-        QAction* item = menu_->addAction(SymbolIcon::icon(ecosystem.icon()), ecosystem.displayName());
+        QAction* item = menu_->addAction(ecosystem.displayName());
         item->setCheckable(true);
         item->setData(ecosystem.rawValue());
         connect(item, &QAction::toggled, this,
@@ -70,8 +92,21 @@ BuildCachesView::BuildCachesView(BuildCachesViewModel& model, QWidget* parent)
     menuButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     addToolbarControl(menuButton_);
 
+    applyMenuColors();
+
     connect(&model_, &BuildCachesViewModel::enabledEcosystemsChanged, this, &ListToolFrame::requestSync);
     syncNow();
+}
+
+void BuildCachesView::changeEvent(QEvent* event) {
+    FolderSearchView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyMenuColors();
+}
+
+void BuildCachesView::applyMenuColors() {
+    for (QAction* item : menu_->actions()) {
+        item->setIcon(toggleIcon(Ecosystem::fromRawValue(item->data().toString())->icon(), palette()));
+    }
 }
 
 void BuildCachesView::sync() {

@@ -31,8 +31,11 @@ public:
 
 protected:
     void sync() override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyMenuColors();
+
     BuildCachesViewModel& model_;
     QToolButton* menuButton_;
     QMenu* menu_;
