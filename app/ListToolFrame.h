@@ -28,6 +28,8 @@ class ContentUnavailableView;
 // per property; the view connects every one of them to requestSync(), and sync() then sets
 // visibility, enabled states and texts in one pass per event-loop turn:
 //
+//     table_ = new EntryTable(...);            // no parent: the frame's content stack takes it
+//     addContent(table_);                      // likewise welcome, scanning view
 //     connect(&model, &LargeFilesViewModel::entriesChanged, this, &ListToolFrame::requestSync);
 //     ...
 //     void LargeFilesView::sync() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "app/Colors.h"
+#include "app/ElidedLabel.h"
 #include "app/LinkButton.h"
 #include "app/ProminentButton.h"
 #include "app/SymbolIcon.h"
@@ -24,8 +25,7 @@ SelectionBar::SelectionBar(int64_t selectedCount, int64_t selectedSize, Action o
 
     symbol_ = new QLabel(this);
     symbol_->setFixedSize(symbolSize, symbolSize);
-    text_ = new QLabel(this);
-    text_->setTextFormat(Qt::PlainText);
+    text_ = new ElidedLabel(QString(), this);
 
     selectAll_ = new LinkButton(QStringLiteral("Tout sélectionner"), this);
     clear_ = new LinkButton(QStringLiteral("Tout désélectionner"), this);
@@ -89,6 +89,7 @@ void SelectionBar::refresh() {
     }
     text_->setFont(font);
     text_->setText(ticked ? countText(count_, size_) : QStringLiteral("Cochez les éléments à supprimer"));
+    text_->setAccessibleName(text_->text());
     Typography::setTextColor(text_, ticked ? palette().color(QPalette::WindowText) : secondary);
     selectAll_->setVisible(!ticked);
     clear_->setVisible(ticked);

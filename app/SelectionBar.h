@@ -10,6 +10,7 @@ class QLabel;
 
 namespace quillmere {
 
+class ElidedLabel;
 class LinkButton;
 class ProminentButton;
 
@@ -50,7 +51,7 @@ private:
     int64_t size_ = 0;
     QString symbolName_;
     QLabel* symbol_;
-    QLabel* text_;
+    ElidedLabel* text_;  // gives way first in a narrow window
     LinkButton* selectAll_;
     LinkButton* clear_;
     ProminentButton* trash_;

@@ -13,6 +13,11 @@ namespace quillmere::uibench {
 // answer the user (snapshot application, table refresh, painting all count).
 struct StallReport {
     std::chrono::microseconds longestStall{0};
+    // The main thread's own CPU time within that longest gap: far below the gap, the thread was
+    // waiting for a core (other threads, other processes), not working.
+    std::chrono::microseconds longestStallCpu{0};
+    // The most CPU time the main thread spent between two turns: our own work per turn.
+    std::chrono::microseconds longestBusy{0};
     std::chrono::microseconds elapsed{0};  // from start() to the moment `finished` held
     int64_t turns = 0;                     // timer turns seen
 };

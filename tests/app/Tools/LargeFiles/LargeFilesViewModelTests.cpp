@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cstdio>
 #include <memory>
@@ -327,10 +328,7 @@ TEST_F(LargeFilesViewModelTest, WalksARealTreeAndTrashesAndRestoresForReal) {
     LargeFilesViewModel real;
     real.setLimit(2);
     real.open(root());
-    for (int round = 0; round < 2000 && !real.state().isLoaded(); ++round) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    ASSERT_EQ(real.state(), ToolState::loaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return real.state().isLoaded(); }, 20000));
     ASSERT_EQ(real.entries().size(), 2u);
     EXPECT_EQ(real.entries()[0].name, "big.bin");
     EXPECT_EQ(real.entries()[1].name, "medium.bin");
@@ -343,6 +341,11 @@ TEST_F(LargeFilesViewModelTest, WalksARealTreeAndTrashesAndRestoresForReal) {
     EXPECT_TRUE(exists(big.url));
     EXPECT_EQ(real.entries()[0], big);
     EXPECT_EQ(*real.statusMessage(), QStringLiteral("Suppression annulée · 1 élément(s) restauré(s)."));
+
+    // A count far beyond any tree reserves nothing for itself: the walk just lists every file.
+    real.setLimit(int64_t(1) << 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return real.state().isLoaded(); }, 20000));
+    EXPECT_EQ(real.entries().size(), 3u);
 }
 
 }  // namespace

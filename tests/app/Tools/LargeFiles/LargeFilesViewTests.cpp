@@ -217,6 +217,25 @@ TEST_F(LargeFilesViewTest, TheFilterHidesTicksFromTheBarButNotFromTheCountAndThe
     EXPECT_EQ(view().selection().size(), 1u);
 }
 
+TEST_F(LargeFilesViewTest, TicksAllHiddenByTheFilterStillOpenTheDialogWhichThenDeletesNothing) {
+    const Entry a = file("a.bin", 3000), b = file("b.bin", 2000);
+    walk({a, b}, true);
+    view().selection().insert(a.url);
+    view().setSearchText(QStringLiteral("b.bin"));
+    deliverPending();
+    auto* bar = part<SelectionBar>("selectionBar");
+    EXPECT_EQ(bar->text(), SelectionBar::countText(1, 0));
+    click(bar->trashButton());
+    ASSERT_EQ(platform_->confirmations.size(), 1u);
+    EXPECT_EQ(DeleteConfirmation::message(*view().confirmation().pending()),
+              DeleteConfirmation::message(PendingDeletion::many({})));
+    confirm(DeleteConfirmation::Choice::trash);
+    EXPECT_TRUE(exists(a.url));
+    EXPECT_TRUE(exists(b.url));
+    EXPECT_FALSE(view().isStatusVisible());
+    EXPECT_TRUE(view().selection().empty());
+}
+
 TEST_F(LargeFilesViewTest, TrashThenUndoFromTheBannerBringsTheFilesBack) {
     const Entry a = file("a.bin", 3000), b = file("b.bin", 2000);
     walk({a, b}, true);
