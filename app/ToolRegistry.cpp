@@ -3,6 +3,7 @@
 #include "app/Tools/BuildCaches/BuildCachesTool.h"
 #include "app/Tools/GitRepos/GitReposTool.h"
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
+#include "app/Tools/NodeModules/NodeModulesTool.h"
 
 namespace quillmere::ToolRegistry {
 
@@ -11,6 +12,7 @@ const std::vector<ToolDescriptor>& all() {
     // duplicates, build-caches, git-repos (for example `LargeFilesTool::descriptor,` with the
     // tool's header included above).
     static const std::vector<ToolDescriptor> tools{
+        NodeModulesTool::descriptor,
         LargeFilesTool::descriptor,
         BuildCachesTool::descriptor,
         GitReposTool::descriptor,

@@ -103,7 +103,7 @@ TEST_F(FoundFolderTableTest, RowsShowThePathTheRelativeDateAndTheSize) {
     FoundFolderTable::Options options;
     options.showsModified = true;
     make(options);
-    table_->setEntries({folder("/p/a/node_modules", 4000, now - hours(24 * 61)),
+    table_->setEntries({folder("/p/a/node_modules", 4000, now - hours(24 * 75)),
                         folder("/p/b/node_modules", 2000, std::nullopt)});
     const int a = rowOf("/p/a/node_modules");
     const int b = rowOf("/p/b/node_modules");
