@@ -169,12 +169,6 @@ void FolderSearchView::sync() {
         count_->setText(countText(model_.entries().size(), model_.totalSize()));
     }
 
-    setProgressVisible(scanning);
-    if (scanning) {
-        progress_->setProgress(model_.isDiscovering(), model_.scanTotal(), model_.scanCompleted(),
-                               model_.scanFraction());
-    }
-
     StatusBanner::Undo undo;
     if (model_.undoable()) undo = [this] { model_.undoDeletion(); };
     setStatus(model_.statusMessage(), std::move(undo));
@@ -193,6 +187,14 @@ void FolderSearchView::sync() {
     } else {
         if (table_->entries() != shown) table_->setEntries(shown);
         showContent(table_);
+    }
+
+    // Last: the progress bar repaints the window at once when its value moves, so the table has
+    // its new rows by then and is not painted a second time in this turn.
+    setProgressVisible(scanning);
+    if (scanning) {
+        progress_->setProgress(model_.isDiscovering(), model_.scanTotal(), model_.scanCompleted(),
+                               model_.scanFraction());
     }
 }
 
