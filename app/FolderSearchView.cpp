@@ -166,7 +166,9 @@ void FolderSearchView::sync() {
     count_->setVisible(loaded);
     if (loaded) {
         if (export_->entries() != shown) export_->setEntries(shown);
-        count_->setText(countText(model_.entries().size(), model_.totalSize()));
+        const QString count = countText(model_.entries().size(), model_.totalSize());
+        count_->setText(count);
+        count_->setAccessibleName(count);  // painted text: screen readers need it spelled out
     }
 
     StatusBanner::Undo undo;
