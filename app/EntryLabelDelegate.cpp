@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <cmath>
+#include <optional>
+
 #include "app/CellPanel.h"
 #include "app/Colors.h"
 #include "app/EntryTableModel.h"
@@ -48,10 +51,14 @@ void EntryLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // The badge keeps its whole width; the text gives way before it.
     const QString badge = index.data(EntryTableModel::BadgeRole).toString();
-    const QFont smallFont = badgeFont(option.font);
+    const QFont smallFont = badge.isEmpty() ? QFont() : badgeFont(option.font);
     const QFontMetrics badgeMetrics(smallFont);
+    const std::optional<QStaticText> badgeText =
+        badge.isEmpty()
+            ? std::nullopt
+            : std::optional<QStaticText>(layout(badge, Qt::ElideNone, 0, smallFont, badgeMetrics));
     const int badgeWidth =
-        badge.isEmpty() ? 0 : badgeMetrics.horizontalAdvance(badge) + 2 * badgeHorizontalPadding;
+        badgeText ? int(std::ceil(badgeText->size().width())) + 2 * badgeHorizontalPadding : 0;
     const int textRoom = std::max(0, area.width() - (badge.isEmpty() ? 0 : badgeWidth + spacing));
 
     const QVariant foreground = index.data(Qt::ForegroundRole);
@@ -60,20 +67,21 @@ void EntryLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const auto elide = Qt::TextElideMode(index.data(EntryTableModel::ElideModeRole).toInt());
     QString text = index.data(Qt::DisplayRole).toString();
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString shown = option.fontMetrics.elidedText(text, elide, textRoom);
+    const QStaticText shown = layout(text, elide, textRoom, option.font, option.fontMetrics);
     painter->save();
     painter->setFont(option.font);
     painter->setPen(textColor);
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter->drawStaticText(
+        QPointF(area.left(), area.top() + (area.height() - option.fontMetrics.height()) / 2.0), shown);
     painter->restore();
 
     if (!badge.isEmpty()) {
         QColor tint = index.data(EntryTableModel::TintRole).value<QColor>();
         if (!tint.isValid()) tint = Colors::accent(option.palette);
-        const int left =
-            area.left() + option.fontMetrics.horizontalAdvance(shown) + (shown.isEmpty() ? 0 : spacing);
+        const int shownWidth = int(std::ceil(shown.size().width()));
+        const int left = area.left() + shownWidth + (shownWidth == 0 ? 0 : spacing);
         const int height = badgeMetrics.height() + 2 * badgeVerticalPadding;
-        paintBadge(painter, QRect(left, area.center().y() - height / 2 + 1, badgeWidth, height), badge,
+        paintBadge(painter, QRect(left, area.center().y() - height / 2 + 1, badgeWidth, height), *badgeText,
                    smallFont, tint);
     }
 }
@@ -85,7 +93,26 @@ QFont EntryLabelDelegate::badgeFont(const QFont& base) {
     return result;
 }
 
-void EntryLabelDelegate::paintBadge(QPainter* painter, const QRect& box, const QString& text,
+QStaticText EntryLabelDelegate::layout(const QString& text, Qt::TextElideMode elide, int width,
+                                       const QFont& font, const QFontMetrics& metrics) const {
+    // Shortening and shaping a long path costs far more than drawing it, and a table redraws the
+    // same few dozen cells over and over while a scan refreshes it.
+    if (font != lastFont_) {  // QFont::key() is costly enough to matter per cell
+        lastFont_ = font;
+        lastFontKey_ = font.key();
+    }
+    const QString key = lastFontKey_ + QLatin1Char('|') + QString::number(int(elide)) + QLatin1Char('|') +
+                        QString::number(width) + QLatin1Char('|') + text;
+    auto found = layouts_.constFind(key);
+    if (found != layouts_.cend()) return found.value();
+    if (layouts_.size() > 1024) layouts_.clear();
+    QStaticText made(elide == Qt::ElideNone ? text : metrics.elidedText(text, elide, width));
+    made.setTextFormat(Qt::PlainText);
+    made.prepare(QTransform(), font);
+    return *layouts_.insert(key, made);
+}
+
+void EntryLabelDelegate::paintBadge(QPainter* painter, const QRect& box, const QStaticText& text,
                                     const QFont& font, const QColor& tint) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -97,7 +124,10 @@ void EntryLabelDelegate::paintBadge(QPainter* painter, const QRect& box, const Q
     painter->drawRoundedRect(QRectF(box), radius, radius);
     painter->setFont(font);
     painter->setPen(tint);
-    painter->drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+    const QSizeF size = text.size();
+    painter->drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2.0,
+                                    box.top() + (box.height() - size.height()) / 2.0),
+                            text);
     painter->restore();
 }
 

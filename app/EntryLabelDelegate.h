@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace quillmere {
@@ -30,11 +31,18 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    static void paintBadge(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
+    static void paintBadge(QPainter* painter, const QRect& box, const QStaticText& text, const QFont& font,
                            const QColor& tint);
     QPixmap symbol(const QString& name, int size, const QColor& tint, qreal ratio) const;
+    // `text` shortened to `width` (whole with Qt::ElideNone) and laid out in `font`, kept for the
+    // next paint (a shared copy: the cache may drop or move its own).
+    QStaticText layout(const QString& text, Qt::TextElideMode elide, int width, const QFont& font,
+                       const QFontMetrics& metrics) const;
 
     mutable QHash<QString, QPixmap> pixmaps_;
+    mutable QHash<QString, QStaticText> layouts_;
+    mutable QFont lastFont_;
+    mutable QString lastFontKey_;
 };
 
 }  // namespace quillmere

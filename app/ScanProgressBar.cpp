@@ -72,7 +72,17 @@ void ScanProgressBar::setProgress(double fraction, int64_t completed, int64_t to
     fraction_ = fraction;
     completed_ = completed;
     total_ = total;
-    bar_->setValue(int(std::lround(boundedFraction(fraction) * barSteps)));
+    {
+        // QProgressBar repaints at once when its value moves, which paints everything waiting in
+        // the window (a table just refilled, say) in the middle of a sync, and again after it.
+        // Asked with updates off, it is drawn with the rest at the next paint.
+        const int value = int(std::lround(boundedFraction(fraction) * barSteps));
+        if (value != bar_->value()) {
+            bar_->setUpdatesEnabled(false);
+            bar_->setValue(value);
+            bar_->setUpdatesEnabled(true);
+        }
+    }
     status_->setText(statusText(caption_, completed, total));
     percent_->setText(percentText(fraction));
 }

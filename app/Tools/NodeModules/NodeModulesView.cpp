@@ -81,8 +81,8 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
             selection_->clear();
         });
 
-    // The toolbar holds more than the narrowest window has room for: the buttons and the count
-    // give way before the window would have to grow.
+    // The toolbar holds more than the narrowest window has room for: the count and the buttons
+    // give way (fitToolbar) before the window would have to grow.
     choose_ =
         new ElidingButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
     choose_->setObjectName(QStringLiteral("chooseFolderButton"));
@@ -93,7 +93,7 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
     stop_->setToolTip(QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)"));
     connect(stop_, &QPushButton::clicked, &model_, &NodeModulesViewModel::cancelScan);
 
-    auto* thresholdTitle = new QLabel(QStringLiteral("Ancien après"), this);
+    thresholdTitle_ = new QLabel(QStringLiteral("Ancien après"), this);
     threshold_ = new QComboBox(this);
     threshold_->setObjectName(QStringLiteral("thresholdPicker"));
     threshold_->setAccessibleName(QStringLiteral("Ancien après"));
@@ -101,7 +101,7 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
         QStringLiteral("Au-delà de cette ancienneté, un node_modules est marqué « ancien »"));
     threshold_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     threshold_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    thresholdTitle->setBuddy(threshold_);
+    thresholdTitle_->setBuddy(threshold_);
     for (const AgeThreshold threshold : AgeThreshold::allCases()) threshold_->addItem(label(threshold));
     // activated, not currentIndexChanged: choosing the shown age again is an assignment too.
     connect(threshold_, &QComboBox::activated, this,
@@ -122,7 +122,7 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
     QHBoxLayout* bar = toolbar();
     bar->addWidget(choose_, 0, Qt::AlignVCenter);
     bar->addWidget(stop_, 0, Qt::AlignVCenter);
-    bar->addWidget(thresholdTitle, 0, Qt::AlignVCenter);
+    bar->addWidget(thresholdTitle_, 0, Qt::AlignVCenter);
     bar->addWidget(threshold_, 0, Qt::AlignVCenter);
     bar->addWidget(deleteOld_, 0, Qt::AlignVCenter);
     bar->addStretch(1);
@@ -200,6 +200,31 @@ void NodeModulesView::deleteOldFolders() {
     confirmation_->request(PendingDeletion::many(model_.oldEntries()));
 }
 
+void NodeModulesView::resizeEvent(QResizeEvent* event) {
+    ListToolFrame::resizeEvent(event);
+    fitToolbar();
+}
+
+void NodeModulesView::fitToolbar() {
+    QHBoxLayout* bar = toolbar();
+    const QMargins margins = bar->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    // What the row asks for with every text whole, the count aside.
+    int whole = 0;
+    int items = 0;
+    for (QWidget* item :
+         std::initializer_list<QWidget*>{choose_, stop_, thresholdTitle_, threshold_, deleteOld_, export_}) {
+        if (item->isHidden()) continue;
+        whole += item->sizeHint().width();
+        ++items;
+    }
+    whole += (items - 1) * bar->spacing();
+    const bool loaded = model_.state().isLoaded();
+    count_->setVisible(loaded && room >= whole + bar->spacing() + count_->sizeHint().width());
+    const int chooseGives = choose_->sizeHint().width() - choose_->minimumSizeHint().width();
+    deleteOld_->setMinimumWidth(room >= whole - chooseGives ? deleteOld_->sizeHint().width() : 0);
+}
+
 std::vector<Entry> NodeModulesView::selectedEntries() const {
     std::vector<Entry> ticked;
     for (const Entry& entry : model_.filteredEntries()) {
@@ -224,11 +249,11 @@ void NodeModulesView::sync() {
     deleteOld_->setVisible(!old.empty());
     if (!old.empty()) deleteOld_->setFullText(oldFoldersText(old.size(), sizeOf(old)));
     export_->setVisible(loaded);
-    count_->setVisible(loaded);
     if (loaded) {
         if (export_->entries() != shown) export_->setEntries(shown);
         count_->setText(countText(model_.entries().size(), model_.totalSize()));
     }
+    fitToolbar();
 
     setProgressVisible(scanning);
     if (scanning) {

@@ -9,6 +9,7 @@
 #include "core/Entry.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace quillmere {
@@ -52,11 +53,15 @@ public:
 
 protected:
     void sync() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void chooseFolder();
     // Ticks exactly the old folders, hidden ones included, and asks to delete them.
     void deleteOldFolders();
+    // Where the toolbar is short of room: first the count goes, then "Choisir un dossier" shortens
+    // down to its symbol, and only then the old-folders button.
+    void fitToolbar();
 
     NodeModulesViewModel& model_;
     SelectionSet* selection_;
@@ -65,6 +70,7 @@ private:
 
     ElidingButton* choose_;
     QPushButton* stop_;
+    QLabel* thresholdTitle_;
     QComboBox* threshold_;
     ElidingButton* deleteOld_;
     ExportButton* export_;
