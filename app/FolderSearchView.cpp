@@ -171,6 +171,12 @@ void FolderSearchView::sync() {
         count_->setAccessibleName(count);  // painted text: screen readers need it spelled out
     }
 
+    setProgressVisible(scanning);
+    if (scanning) {
+        progress_->setProgress(model_.isDiscovering(), model_.scanTotal(), model_.scanCompleted(),
+                               model_.scanFraction());
+    }
+
     StatusBanner::Undo undo;
     if (model_.undoable()) undo = [this] { model_.undoDeletion(); };
     setStatus(model_.statusMessage(), std::move(undo));
@@ -189,14 +195,6 @@ void FolderSearchView::sync() {
     } else {
         if (table_->entries() != shown) table_->setEntries(shown);
         showContent(table_);
-    }
-
-    // Last: the progress bar repaints the window at once when its value moves, so the table has
-    // its new rows by then and is not painted a second time in this turn.
-    setProgressVisible(scanning);
-    if (scanning) {
-        progress_->setProgress(model_.isDiscovering(), model_.scanTotal(), model_.scanCompleted(),
-                               model_.scanFraction());
     }
 }
 
