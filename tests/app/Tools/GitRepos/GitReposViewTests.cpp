@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "app/ElidedLabel.h"
+#include "app/ExportButton.h"
 #include "app/FolderSearchProgress.h"
+#include "app/LinkButton.h"
+#include "app/ProminentButton.h"
 #include "app/ScanningView.h"
 #include "app/SelectionBar.h"
 #include "app/StatusBanner.h"
@@ -197,6 +200,42 @@ TEST_F(GitReposViewTest, RowsNameTheRepositoryAndShowItWhileTheMenuDeletesOnlyIt
     EXPECT_TRUE(exists(temp_ / "projets/clients/site/.git/HEAD"));
     EXPECT_EQ(view().table()->entries(), (std::vector<Entry>{site, other}));
     EXPECT_FALSE(view().statusBanner()->offersUndo());
+}
+
+TEST_F(GitReposViewTest, HiddenTicksCountInTheBarButOnlyShownRowsAreSizedExportedAndDeleted) {
+    const Entry site = repository("clients/site", 5000);
+    const Entry outil = repository("perso/outil", 3000);
+    const Entry blog = repository("perso/blog", 1000);
+    click(part<QPushButton>("chooseFolderButton"));
+    pickFolder(temp_ / "projets");
+    scans_.last().push({{site, outil, blog}, 3, 3, false});
+    scans_.last().finish();
+    deliverPending();
+
+    view().selection().insert(site.url);
+    view().selection().insert(outil.url);
+    view().setSearchText(QStringLiteral("PERSO"));
+    deliverPending();
+    EXPECT_EQ(part<SelectionBar>("selectionBar")->text(), SelectionBar::countText(2, 3000));
+    EXPECT_EQ(view().selectedEntries(), std::vector<Entry>{outil});
+
+    click(part<QPushButton>("exportButton"));
+    const FilePath exported = temp_.path().appending("out.csv");
+    const FilePath expected = temp_.path().appending("expected.csv");
+    saveTo(exported);
+    ASSERT_TRUE(ExportButton::write(std::vector<Entry>{outil, blog}, expected));
+    EXPECT_EQ(testing::contents(exported), testing::contents(expected));
+
+    click(part<SelectionBar>("selectionBar")->trashButton());
+    confirm(DeleteConfirmation::Choice::permanently);
+    EXPECT_FALSE(exists(outil.url));
+    EXPECT_TRUE(exists(site.url)) << "ticked but hidden: not deleted";
+    EXPECT_TRUE(exists(temp_ / "projets/perso/outil/README.md"));
+    EXPECT_TRUE(view().selection().empty());
+    EXPECT_FALSE(view().statusBanner()->offersUndo()) << "no undo after a permanent deletion";
+
+    click(part<SelectionBar>("selectionBar")->selectAllButton());
+    EXPECT_EQ(view().selection().size(), 1u) << "only what the filter shows";
 }
 
 }  // namespace
