@@ -112,7 +112,6 @@ ContentView::ContentView(std::vector<ToolDescriptor> tools, QWidget* parent)
         auto* item = new QListWidgetItem(tool.name, list_);
         item->setData(idRole, tool.id);
         item->setData(symbolRole, tool.icon);
-        item->setToolTip(tool.name);
     }
 
     auto* sidebarLayout = new QVBoxLayout(sidebar_);
@@ -123,6 +122,7 @@ ContentView::ContentView(std::vector<ToolDescriptor> tools, QWidget* parent)
     sidebarLayout->addWidget(list_, 1);
 
     detail_ = new Column(false, this);
+    detail_->setMinimumWidth(detailMinimumWidth);
     detailHeader_ = new HeaderStrip(detail_);
     detailLayout_ = new QVBoxLayout(detail_);
     detailLayout_->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +130,7 @@ ContentView::ContentView(std::vector<ToolDescriptor> tools, QWidget* parent)
     detailLayout_->addWidget(detailHeader_);
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
-    splitter_->setHandleWidth(1);
+    splitter_->setHandleWidth(splitterHandleWidth);
     splitter_->setChildrenCollapsible(false);
     splitter_->addWidget(sidebar_);
     splitter_->addWidget(detail_);

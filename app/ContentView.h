@@ -25,6 +25,11 @@ public:
     static constexpr int minimumContentWidth = 700;
     static constexpr int minimumContentHeight = 450;
     static constexpr int sidebarMinimumWidth = 200;
+    // The splitter never crushes the tool's view below this, so a tool stays usable with the
+    // sidebar dragged wide.
+    static constexpr int detailMinimumWidth = 480;
+    static constexpr int splitterHandleWidth = 1;
+    static_assert(sidebarMinimumWidth + splitterHandleWidth + detailMinimumWidth <= minimumContentWidth);
 
     explicit ContentView(std::vector<ToolDescriptor> tools, QWidget* parent = nullptr);
     ~ContentView() override;

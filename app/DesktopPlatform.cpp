@@ -5,9 +5,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace quillmere {
@@ -18,9 +23,43 @@ void openParentFolder(const FilePath& item) {
     QDesktopServices::openUrl(QUrl::fromEncoded(fileUri(item.parent())));
 }
 
+// The position of a confirmation button in its request: the box orders its buttons by role.
+constexpr const char* requestIndexProperty = "quillmereRequestIndex";
+
+// Room on either side of a confirmation button's text, as the desktops that pad most give it.
+constexpr int confirmationButtonPadding = 14;
+
+// Where the dialogs last left the user, for this run only: every window's dialogs share it.
+std::optional<FilePath>& lastPickedFolder() {
+    static auto& folder = *new std::optional<FilePath>;
+    return folder;
+}
+
+std::optional<FilePath>& lastSaveFolder() {
+    static auto& folder = *new std::optional<FilePath>;
+    return folder;
+}
+
+QString existingFolderOrHome(const std::optional<FilePath>& folder) {
+    if (folder) {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(folder->bytes()));
+        if (QFileInfo(path).isDir()) return path;
+    }
+    return QDir::homePath();
+}
+
 }  // namespace
 
 DesktopPlatform::DesktopPlatform(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+QString DesktopPlatform::folderPickerStart() { return existingFolderOrHome(lastPickedFolder()); }
+
+QString DesktopPlatform::saveLocationStart() { return existingFolderOrHome(lastSaveFolder()); }
+
+void DesktopPlatform::forgetStartFolders() {
+    lastPickedFolder().reset();
+    lastSaveFolder().reset();
+}
 
 void DesktopPlatform::chooseFolder(QWidget* parent, std::function<void(const FolderChoice&)> onChosen) {
     auto* dialog = new QFileDialog(parent);
@@ -28,12 +67,14 @@ void DesktopPlatform::chooseFolder(QWidget* parent, std::function<void(const Fol
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setDirectory(folderPickerStart());
     // Read on acceptance: Qt's own dialog and the desktop's native one both answer selectedUrls().
     QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onChosen = std::move(onChosen)] {
         FolderChoice choice;
         for (const QUrl& url : dialog->selectedUrls()) {
             if (url.isLocalFile()) choice.folders.push_back(pathFromUrl(url));
         }
+        if (!choice.folders.empty()) lastPickedFolder() = choice.folders.front();
         onChosen(choice);
     });
     dialog->open();
@@ -47,37 +88,51 @@ void DesktopPlatform::chooseSaveLocation(QWidget* parent, const SaveRequest& req
     dialog->setFileMode(QFileDialog::AnyFile);
     if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
     if (!request.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->setDirectory(saveLocationStart());
     dialog->selectFile(request.fileName);
     QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onChosen = std::move(onChosen)] {
         const QList<QUrl> urls = dialog->selectedUrls();
-        if (!urls.isEmpty() && urls.first().isLocalFile()) onChosen(pathFromUrl(urls.first()));
+        if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+        const FilePath file = pathFromUrl(urls.first());
+        lastSaveFolder() = file.parent();
+        onChosen(file);
     });
     dialog->open();
 }
 
-void DesktopPlatform::confirm(QWidget* parent, const ConfirmationRequest& request,
-                              std::function<void(std::optional<std::size_t>)> onAnswer) {
+QMessageBox* DesktopPlatform::makeConfirmationBox(QWidget* parent, const ConfirmationRequest& request) {
     auto* box = new QMessageBox(parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box->setIcon(QMessageBox::Warning);
     box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(request.title);
     box->setText(request.title);
     box->setInformativeText(request.message);
+    // The message holds names verbatim. The box's text format does not reach its informative
+    // label, which would take a name such as "<b>x</b>" for markup and fold its line breaks.
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setTextFormat(Qt::PlainText);
+    } else {
+        box->setInformativeText(Qt::convertFromPlainText(request.message, Qt::WhiteSpacePre));
+    }
 
-    auto buttons = std::make_shared<std::vector<QAbstractButton*>>();
     QPushButton* cancel = nullptr;
+    std::size_t index = 0;
     for (const ConfirmationButton& wanted : request.buttons) {
         const QMessageBox::ButtonRole role =
             wanted.role == ConfirmationButton::Role::Destructive ? QMessageBox::DestructiveRole
             : wanted.role == ConfirmationButton::Role::Cancel    ? QMessageBox::RejectRole
-                                                               : QMessageBox::AcceptRole;
+                                                                 : QMessageBox::AcceptRole;
         // Button texts carry names verbatim; "&" must not become a mnemonic.
         QPushButton* button =
             box->addButton(QString(wanted.text).replace(QLatin1Char('&'), QLatin1String("&&")), role);
         button->setAutoDefault(false);
-        buttons->push_back(button);
+        // Padded by the dialog itself: some desktops' button boxes reserve room for an icon in
+        // every button and others do not, which left long texts tight against the frame on the
+        // latter.
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(wanted.text) +
+                                2 * confirmationButtonPadding);
+        button->setProperty(requestIndexProperty, qulonglong(index++));
         if (wanted.role == ConfirmationButton::Role::Cancel && cancel == nullptr) cancel = button;
     }
     if (cancel != nullptr) {
@@ -87,18 +142,21 @@ void DesktopPlatform::confirm(QWidget* parent, const ConfirmationRequest& reques
         // Without a safe button nothing is pressed by Return; Escape closes without an answer.
         box->setDefaultButton(static_cast<QPushButton*>(nullptr));
     }
+    return box;
+}
+
+void DesktopPlatform::confirm(QWidget* parent, const ConfirmationRequest& request,
+                              std::function<void(std::optional<std::size_t>)> onAnswer) {
+    QMessageBox* box = makeConfirmationBox(parent, request);
+    box->setAttribute(Qt::WA_DeleteOnClose);
 
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(box, &QMessageBox::buttonClicked, box,
-                     [buttons, answered, onAnswer](QAbstractButton* clicked) {
-                         for (std::size_t i = 0; i < buttons->size(); ++i) {
-                             if ((*buttons)[i] == clicked) {
-                                 *answered = true;
-                                 onAnswer(i);
-                                 return;
-                             }
-                         }
-                     });
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [answered, onAnswer](QAbstractButton* clicked) {
+        const QVariant index = clicked->property(requestIndexProperty);
+        if (!index.isValid()) return;
+        *answered = true;
+        onAnswer(std::size_t(index.toULongLong()));
+    });
     QObject::connect(box, &QObject::destroyed, [answered, onAnswer] {
         if (!*answered) onAnswer(std::nullopt);
     });

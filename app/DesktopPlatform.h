@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QString>
 
 #include "app/Platform.h"
+
+class QMessageBox;
 
 namespace quillmere {
 
@@ -11,6 +14,19 @@ namespace quillmere {
 class DesktopPlatform final : public Platform {
 public:
     explicit DesktopPlatform(QDBusConnection bus = QDBusConnection::sessionBus());
+
+    // Where the folder picker opens: in the last folder chosen with it during this run, while that
+    // folder exists, else in the home folder.
+    static QString folderPickerStart();
+    // Where the save panel opens: in the folder the last file was saved to during this run, while
+    // it exists, else in the home folder.
+    static QString saveLocationStart();
+    // Forgets both, as at start-up.
+    static void forgetStartFolders();
+
+    // The confirmation as shown, not yet open. Its texts are plain text, the informative one
+    // included, whatever characters the request holds.
+    static QMessageBox* makeConfirmationBox(QWidget* parent, const ConfirmationRequest& request);
 
     void chooseFolder(QWidget* parent, std::function<void(const FolderChoice&)> onChosen) override;
     void chooseSaveLocation(QWidget* parent, const SaveRequest& request,

@@ -15,4 +15,9 @@ QString of(std::string_view bytes);
 // A path for display.
 QString of(const FilePath& path);
 
+// What to hand a tooltip so that `plainText` shows exactly as written: Qt takes any tooltip that
+// looks like markup for rich text, so a name such as "<b>x</b>" would show in bold and lose its
+// line breaks.
+QString toolTip(const QString& plainText);
+
 }  // namespace quillmere::DisplayText

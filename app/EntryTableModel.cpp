@@ -136,8 +136,9 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
         case EntryColumn::Cell::label:
             switch (role) {
                 case Qt::DisplayRole:
-                case Qt::ToolTipRole:
                     return definition.text ? definition.text(entry) : QString();
+                case Qt::ToolTipRole:
+                    return DisplayText::toolTip(definition.text ? definition.text(entry) : QString());
                 case SymbolRole:
                     return definition.symbol ? definition.symbol(entry) : QString();
                 case TrailingSymbolRole:

@@ -51,6 +51,7 @@ ListToolFrame::ListToolFrame(QWidget* parent) : ToolPage(parent) {
     banner_ = new StatusBanner(QString(), {}, bannerRow_.holder);
     banner_->setObjectName(QStringLiteral("statusBanner"));
     place(bannerRow_, banner_);
+    notice_ = addRow();
     selection_ = addRow();
 
     layout->addWidget(new Divider(this));
@@ -58,7 +59,7 @@ ListToolFrame::ListToolFrame(QWidget* parent) : ToolPage(parent) {
     content_->setObjectName(QStringLiteral("content"));
     layout->addWidget(content_, 1);
 
-    for (const Row& row : {progress_, bannerRow_, selection_}) setRowVisible(row, false);
+    for (const Row& row : {progress_, bannerRow_, notice_, selection_}) setRowVisible(row, false);
 }
 
 ListToolFrame::Row ListToolFrame::addRow() {
@@ -100,6 +101,10 @@ void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanne
 }
 
 bool ListToolFrame::isStatusVisible() const { return !bannerRow_.holder->isHidden(); }
+
+void ListToolFrame::setNotice(QWidget* notice) { place(notice_, notice); }
+void ListToolFrame::setNoticeVisible(bool visible) { setRowVisible(notice_, visible); }
+bool ListToolFrame::isNoticeVisible() const { return !notice_.holder->isHidden(); }
 
 void ListToolFrame::setSelectionBar(QWidget* bar) { place(selection_, bar); }
 void ListToolFrame::setSelectionBarVisible(bool visible) { setRowVisible(selection_, visible); }

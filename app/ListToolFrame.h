@@ -20,6 +20,7 @@ class ContentUnavailableView;
 //     toolbar row       the tool's buttons, pickers and counts (toolbar(), spacing 8)
 //     ── progress       any widget the tool puts there, shown while its scan runs
 //     ── banner         the StatusBanner of the last deletion, shown while the model has a message
+//     ── notice         any widget the tool puts there (a warning about its results), when asked
 //     ── selection bar  the shared SelectionBar or a tool's own bar, shown while the list is tickable
 //     ──
 //     content           welcome / scanning / table / error, one at a time, taking the rest
@@ -62,6 +63,11 @@ public:
     StatusBanner* statusBanner() const { return banner_; }
     bool isStatusVisible() const;
 
+    // The notice row's widget (the frame takes it), and whether the row shows.
+    void setNotice(QWidget* notice);
+    void setNoticeVisible(bool visible);
+    bool isNoticeVisible() const;
+
     // The selection row's widget (the frame takes it), and whether the row shows.
     void setSelectionBar(QWidget* bar);
     void setSelectionBarVisible(bool visible);
@@ -99,6 +105,7 @@ private:
     QHBoxLayout* toolbar_;
     Row progress_;
     Row bannerRow_;
+    Row notice_;
     Row selection_;
     StatusBanner* banner_;
     QStackedWidget* content_;

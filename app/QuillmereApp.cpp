@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -62,6 +63,10 @@ rlim_t raiseOpenFileLimit() {
     return limit.rlim_cur;
 }
 
+bool needsFallbackStyle(const QString& pickedStyle, bool chosenByUser) {
+    return !chosenByUser && pickedStyle.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+}
+
 QString decimalSeparator(const QLocale& locale) { return locale.decimalPoint(); }
 
 void configure(QApplication& application) {
@@ -79,9 +84,11 @@ void configure(QApplication& application) {
 
 int run(int argc, char** argv) {
     raiseOpenFileLimit();
-    const bool keepStyle = styleChosenByUser(argc, argv);
+    const bool chosenByUser = styleChosenByUser(argc, argv);
     QApplication application(argc, argv);
-    if (!keepStyle) QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (needsFallbackStyle(QApplication::style()->name(), chosenByUser)) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    }
     configure(application);
     MainWindow::open(ToolRegistry::all());
     return application.exec();

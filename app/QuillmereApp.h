@@ -23,6 +23,11 @@ rlim_t raiseOpenFileLimit();
 // Everything done to the QApplication before the first window, shared with the tests.
 void configure(QApplication& application);
 
+// Whether the application puts Fusion in place of the style Qt picked. The desktop's or the
+// user's choice stays (QT_STYLE_OVERRIDE, -style, a platform theme's style); only Qt's last resort,
+// the bare Windows style that it takes when nothing named a style it has, gives way.
+bool needsFallbackStyle(const QString& pickedStyle, bool chosenByUser);
+
 // The decimal separator sizes are written with, as the locale gives it.
 QString decimalSeparator(const QLocale& locale);
 

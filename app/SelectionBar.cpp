@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <utility>
+
 #include "app/Colors.h"
 #include "app/ElidedLabel.h"
 #include "app/LinkButton.h"
@@ -27,8 +29,8 @@ SelectionBar::SelectionBar(int64_t selectedCount, int64_t selectedSize, Action o
     symbol_->setFixedSize(symbolSize, symbolSize);
     text_ = new ElidedLabel(QString(), this);
 
-    selectAll_ = new LinkButton(QStringLiteral("Tout sélectionner"), this);
-    clear_ = new LinkButton(QStringLiteral("Tout désélectionner"), this);
+    selectAll_ = new LinkButton(texts_.selectAll, this);
+    clear_ = new LinkButton(texts_.clear, this);
     for (LinkButton* link : {selectAll_, clear_}) link->setFont(callout);
 
     trash_ = new ProminentButton(QStringLiteral("trash"), QStringLiteral("Mettre à la corbeille"),
@@ -69,7 +71,30 @@ void SelectionBar::setSelection(int64_t selectedCount, int64_t selectedSize) {
     refresh();
 }
 
+void SelectionBar::setTexts(Texts texts) {
+    texts_ = std::move(texts);
+    selectAll_->setText(texts_.selectAll);
+    clear_->setText(texts_.clear);
+    refresh();
+}
+
 QString SelectionBar::text() const { return text_->text(); }
+
+void SelectionBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitText();
+}
+
+void SelectionBar::fitText() {
+    // The text gives way (shortened, then gone) before the links and the trash button are cut.
+    const auto* box = static_cast<QHBoxLayout*>(layout());
+    const QMargins margins = box->contentsMargins();
+    const LinkButton* link = count_ >= 1 ? clear_ : selectAll_;
+    const int needed = margins.left() + margins.right() + symbol_->width() +
+                       text_->minimumSizeHint().width() + link->sizeHint().width() +
+                       trash_->sizeHint().width() + 3 * box->spacing();
+    text_->setVisible(width() >= needed);
+}
 
 void SelectionBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
@@ -88,13 +113,14 @@ void SelectionBar::refresh() {
         font.setWeight(QFont::Medium);
     }
     text_->setFont(font);
-    text_->setText(ticked ? countText(count_, size_) : QStringLiteral("Cochez les éléments à supprimer"));
+    text_->setText(ticked ? countText(count_, size_) : texts_.prompt);
     text_->setAccessibleName(text_->text());
     Typography::setTextColor(text_, ticked ? palette().color(QPalette::WindowText) : secondary);
     selectAll_->setVisible(!ticked);
     clear_->setVisible(ticked);
     trash_->setTint(Colors::named(NamedColor::Red, palette()));
     trash_->setEnabled(ticked);
+    fitText();
 }
 
 }  // namespace quillmere

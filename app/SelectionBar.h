@@ -27,6 +27,15 @@ public:
     SelectionBar(int64_t selectedCount, int64_t selectedSize, Action onSelectAll, Action onClear,
                  Action onDelete, QWidget* parent = nullptr);
 
+    // The words of the bar: its invitation and its two links.
+    struct Texts {
+        QString prompt = QStringLiteral("Cochez les éléments à supprimer");
+        QString selectAll = QStringLiteral("Tout sélectionner");
+        QString clear = QStringLiteral("Tout désélectionner");
+    };
+    // For a list of other things than items (the duplicate finder's copies).
+    void setTexts(Texts texts);
+
     void setSelection(int64_t selectedCount, int64_t selectedSize);
     int64_t selectedCount() const { return count_; }
     int64_t selectedSize() const { return size_; }
@@ -43,10 +52,13 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void fitText();
 
+    Texts texts_;
     int64_t count_ = 0;
     int64_t size_ = 0;
     QString symbolName_;

@@ -1,6 +1,11 @@
 #include "app/SelectionCheckbox.h"
 
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "app/CheckIndicator.h"
 
 namespace quillmere {
 
@@ -18,6 +23,19 @@ SelectionCheckbox::SelectionCheckbox(SelectionSet& selection, FilePath url, QWid
             selection_->remove(url_);
         }
     });
+}
+
+void SelectionCheckbox::paintEvent(QPaintEvent*) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    CheckIndicator::State state;
+    state.checked = isChecked();
+    state.enabled = isEnabled();
+    state.pressed = isDown();
+    state.focused = hasFocus();
+    QPainter painter(this);
+    CheckIndicator::paint(painter, QRectF(box), palette(), state);
 }
 
 void SelectionCheckbox::showSelection() {

@@ -18,6 +18,10 @@ public:
 
     const FilePath& url() const { return url_; }
 
+protected:
+    // The box of the tables' rows rather than the style's, which is hard to see on dark palettes.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void showSelection();
 

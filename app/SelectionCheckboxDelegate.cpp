@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "app/CellPanel.h"
+#include "app/CheckIndicator.h"
 
 namespace quillmere {
 
@@ -18,18 +19,16 @@ QRect SelectionCheckboxDelegate::indicatorRect(const QStyleOptionViewItem& optio
 void SelectionCheckboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     CellPanel::paint(painter, option);
+    paintIndicator(painter, option, indicatorRect(option, option.widget),
+                   index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+}
 
-    const QWidget* widget = option.widget;
-    const QStyle* style = CellPanel::styleOf(widget);
-
-    QStyleOptionButton box;
-    box.rect = indicatorRect(option, widget);
-    box.state = QStyle::State_Enabled;
-    if (option.state & QStyle::State_Active) box.state |= QStyle::State_Active;
-    box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-    box.palette = option.palette;
-    box.direction = option.direction;
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+void SelectionCheckboxDelegate::paintIndicator(QPainter* painter, const QStyleOptionViewItem& option,
+                                               const QRect& rect, bool ticked) {
+    CheckIndicator::State state;
+    state.checked = ticked;
+    state.enabled = (option.state & QStyle::State_Enabled) != 0;
+    CheckIndicator::paint(*painter, QRectF(rect), option.palette, state);
 }
 
 QSize SelectionCheckboxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -39,15 +38,22 @@ QSize SelectionCheckboxDelegate::sizeHint(const QStyleOptionViewItem& option, co
 
 bool SelectionCheckboxDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+    return toggle(event, model, index, option.rect);
+}
+
+bool SelectionCheckboxDelegate::toggle(QEvent* event, QAbstractItemModel* model, const QModelIndex& index,
+                                       const QRect& area) {
     if (!(index.flags() & Qt::ItemIsUserCheckable) || !(index.flags() & Qt::ItemIsEnabled)) return false;
     switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            // Taken here, so that neither reaches the table's own handling.
-            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        case QEvent::MouseButtonDblClick: {
+            // Taken here, so that neither reaches the view's own handling.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            return mouse->button() == Qt::LeftButton && area.contains(mouse->position().toPoint());
+        }
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+            if (mouse->button() != Qt::LeftButton || !area.contains(mouse->position().toPoint()))
                 return false;
             break;
         }

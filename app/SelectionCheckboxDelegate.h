@@ -20,6 +20,13 @@ public:
 
     // Where the box is drawn in a cell.
     static QRect indicatorRect(const QStyleOptionViewItem& option, const QWidget* widget);
+
+    // For rows that draw a box among other things: the box at `box`, on or off.
+    static void paintIndicator(QPainter* painter, const QStyleOptionViewItem& option, const QRect& box,
+                               bool ticked);
+    // Flips the row's CheckStateRole on a left click released inside `area` (or Space), and takes
+    // the presses and double clicks inside it; false for any other event.
+    static bool toggle(QEvent* event, QAbstractItemModel* model, const QModelIndex& index, const QRect& area);
 };
 
 }  // namespace quillmere

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
+#include "app/Tools/Duplicates/DuplicatesViewModel.h"
 #include "app/Tools/GitRepos/GitReposViewModel.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
@@ -24,6 +25,7 @@ public:
     NodeModulesViewModel nodeModules;
     LargeFilesViewModel largeFiles;
     BuildCachesViewModel buildCaches;
+    DuplicatesViewModel duplicates;
     GitReposViewModel gitRepos;
 };
 

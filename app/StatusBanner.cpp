@@ -47,6 +47,13 @@ StatusBanner::StatusBanner(const QString& message, Undo onUndo, QWidget* parent)
 
     setMessage(message, std::move(onUndo));
     updateColors();
+    keepHeightWithoutUndo();
+}
+
+void StatusBanner::keepHeightWithoutUndo() {
+    // The link is a little taller than a line of the message: the message's row reserves its
+    // height, so the banner, and the list under it, stay put when "Annuler" comes and goes.
+    message_->setMinimumHeight(undo_->sizeHint().height());
 }
 
 QString StatusBanner::message() const { return message_->text(); }
@@ -60,6 +67,7 @@ void StatusBanner::setMessage(const QString& message, Undo onUndo) {
 void StatusBanner::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) updateColors();
+    if (event->type() == QEvent::FontChange && undo_ != nullptr) keepHeightWithoutUndo();
 }
 
 void StatusBanner::updateColors() {

@@ -35,10 +35,11 @@ protected:
 
 private:
     void updateColors();
+    void keepHeightWithoutUndo();
 
-    QLabel* symbol_;
-    ElidedLabel* message_;
-    LinkButton* undo_;
+    QLabel* symbol_ = nullptr;
+    ElidedLabel* message_ = nullptr;
+    LinkButton* undo_ = nullptr;
     Undo onUndo_;
 };
 

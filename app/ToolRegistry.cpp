@@ -1,6 +1,7 @@
 #include "app/ToolRegistry.h"
 
 #include "app/Tools/BuildCaches/BuildCachesTool.h"
+#include "app/Tools/Duplicates/DuplicatesTool.h"
 #include "app/Tools/GitRepos/GitReposTool.h"
 #include "app/Tools/LargeFiles/LargeFilesTool.h"
 #include "app/Tools/NodeModules/NodeModulesTool.h"
@@ -14,6 +15,7 @@ const std::vector<ToolDescriptor>& all() {
     static const std::vector<ToolDescriptor> tools{
         NodeModulesTool::descriptor,
         LargeFilesTool::descriptor,
+        DuplicatesTool::descriptor,
         BuildCachesTool::descriptor,
         GitReposTool::descriptor,
     };

@@ -8,6 +8,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/Colors.h"
 #include "app/DisplayText.h"
 #include "app/ProminentButton.h"
@@ -25,6 +28,10 @@ constexpr int recentsWidth = 360;
 constexpr int rowSymbolSize = 16;
 constexpr QMargins rowPadding{10, 6, 10, 6};
 constexpr int rowSpacing = 8;
+constexpr int margin = 40;
+constexpr int tightMargin = 16;
+constexpr int spacing = 22;
+constexpr int tightSpacing = 12;
 
 QPixmap badge(const QString& icon, const QColor& accent, qreal ratio) {
     QPixmap result(QSize(badgeSize, badgeSize) * ratio);
@@ -55,7 +62,7 @@ ToolWelcome::RecentRow::RecentRow(FilePath folder, const QColor& accent, QWidget
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setToolTip(DisplayText::of(folder_));
+    setToolTip(DisplayText::toolTip(DisplayText::of(folder_)));
 }
 
 QString ToolWelcome::RecentRow::name() const { return DisplayText::of(folder_.lastComponent()); }
@@ -170,17 +177,20 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
     });
 
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(40, 40, 40, 40);
-    column->setSpacing(22);
+    column_ = column;
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->setSpacing(spacing);
     column->addStretch(1);
     column->addWidget(badge_, 0, Qt::AlignHCenter);
     column->addLayout(texts);
     column->addWidget(button_, 0, Qt::AlignHCenter);
+    items_ = 3;
 
     if (onOpenRecent && !recents.empty()) {
         recents_ = recentsSection(recents, std::move(onOpenRecent));
         recents_->setParent(content);
         column->addWidget(recents_, 0, Qt::AlignHCenter);
+        ++items_;
     }
 
     if (hint) {
@@ -194,6 +204,7 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
         row->addWidget(hintSymbol_, 0, Qt::AlignVCenter);
         row->addWidget(hint_, 0, Qt::AlignVCenter);
         column->addWidget(hintRow_, 0, Qt::AlignHCenter);
+        ++items_;
     }
     column->addStretch(1);
 
@@ -229,6 +240,30 @@ QWidget* ToolWelcome::recentsSection(const std::vector<FilePath>& recents,
 QString ToolWelcome::title() const { return title_->text(); }
 
 QString ToolWelcome::message() const { return message_->text(); }
+
+int ToolWelcome::outerMargin() const { return column_->contentsMargins().top(); }
+
+int ToolWelcome::itemSpacing() const { return column_->spacing(); }
+
+void ToolWelcome::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitToHeight(height());
+}
+
+void ToolWelcome::fitToHeight(int available) {
+    // Five recents and a tip at the window's default size need a little more than the height
+    // there is: the blank space gives way first, evenly, and only what still does not fit scrolls.
+    const int gaps = items_ - 1;
+    const int content = column_->minimumSize().height() - 2 * outerMargin() - gaps * itemSpacing();
+    const int excess = content + 2 * margin + gaps * spacing - available;
+    const int room = 2 * (margin - tightMargin) + gaps * (spacing - tightSpacing);
+    const double share = std::clamp(double(excess) / room, 0.0, 1.0);
+    const int newMargin = margin - int(std::ceil(share * (margin - tightMargin)));
+    const int newSpacing = spacing - int(std::ceil(share * (spacing - tightSpacing)));
+    if (newMargin == outerMargin() && newSpacing == itemSpacing()) return;
+    column_->setContentsMargins(newMargin, newMargin, newMargin, newMargin);
+    column_->setSpacing(newSpacing);
+}
 
 void ToolWelcome::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);

@@ -12,6 +12,7 @@
 #include "core/FilePath.h"
 
 class QLabel;
+class QVBoxLayout;
 
 namespace quillmere {
 
@@ -63,11 +64,18 @@ public:
     QString title() const;
     QString message() const;
 
+    // The empty margin around the screen and the space between its items: 40 and 22 points, drawn
+    // closer together down to 16 and 12 when the screen is short of height, before it scrolls.
+    int outerMargin() const;
+    int itemSpacing() const;
+
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateColors();
+    void fitToHeight(int available);
     QWidget* recentsSection(const std::vector<FilePath>& recents,
                             std::function<void(const FilePath&)> onOpenRecent);
 
@@ -83,6 +91,8 @@ private:
     QWidget* hintRow_ = nullptr;
     QLabel* hintSymbol_ = nullptr;
     QLabel* hint_ = nullptr;
+    QVBoxLayout* column_;
+    int items_ = 0;
 };
 
 }  // namespace quillmere

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <numeric>
 
 #include "app/Colors.h"
+#include "app/DisplayText.h"
 #include "app/EntryActions.h"
 #include "app/FileKindStyle.h"
 #include "app/SymbolIcon.h"
@@ -155,11 +155,24 @@ QString TreemapView::aggregateLabel(int64_t count) {
     return QLatin1Char('+') + QString::number(count) + QStringLiteral(" éléments");
 }
 
-QString TreemapView::toolTipMarkup(const QString& plainText) {
-    if (!Qt::mightBeRichText(plainText)) return plainText;
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + plainText.toHtmlEscaped() +
-           QStringLiteral("</p>");
+QStringList TreemapView::aggregateLabelLines(int64_t count, QSizeF tileSize, const QFont& font) {
+    if (!aggregateLabelFits(tileSize)) return {};
+    const QFontMetricsF metrics(font);
+    const double width = tileSize.width() - 2 * borderWidth;
+    const QString label = aggregateLabel(count);
+    if (metrics.horizontalAdvance(label) <= width) return {label};
+    // A narrow tile with the height for two lines shows the count over the word, rather than
+    // cutting the word short.
+    if (2 * metrics.height() + labelLineSpacing <= tileSize.height() - 2 * borderWidth) {
+        const qsizetype blank = label.indexOf(QLatin1Char(' '));
+        return {metrics.elidedText(label.left(blank), Qt::ElideRight, width),
+                metrics.elidedText(label.mid(blank + 1), Qt::ElideRight, width)};
+    }
+    // Centred, and cut short rather than spilling over the neighbours.
+    return {metrics.elidedText(label, Qt::ElideRight, width)};
 }
+
+QString TreemapView::toolTipMarkup(const QString& plainText) { return DisplayText::toolTip(plainText); }
 
 std::optional<std::size_t> TreemapView::itemIndexAt(QPointF point) const {
     for (const Tile& tile : tiles_) {
@@ -275,14 +288,18 @@ void TreemapView::paintEvent(QPaintEvent* event) {
             painter.restore();
         } else if (aggregateLabelFits(rect.size())) {
             const auto& tail = std::get<Aggregate>(item);
-            // Centred, and cut short rather than spilling over the neighbours.
-            const QRectF inside = rect.adjusted(borderWidth, 0, -borderWidth, 0);
-            const QString labelText =
-                QFontMetricsF(aggregateFont)
-                    .elidedText(aggregateLabel(tail.count), Qt::ElideRight, inside.width());
+            const QStringList lines = aggregateLabelLines(tail.count, rect.size(), aggregateFont);
+            const QFontMetricsF metrics(aggregateFont);
+            const double blockHeight =
+                double(lines.size()) * metrics.height() + double(lines.size() - 1) * labelLineSpacing;
+            double top = rect.center().y() - blockHeight / 2;
             painter.setPen(secondaryText);
             painter.setFont(aggregateFont);
-            painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, labelText);
+            for (const QString& line : lines) {
+                painter.drawText(QRectF(rect.x(), top, rect.width(), metrics.height()),
+                                 Qt::AlignCenter | Qt::TextSingleLine, line);
+                top += metrics.height() + labelLineSpacing;
+            }
         }
     }
 }

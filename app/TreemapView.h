@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -80,6 +81,10 @@ public:
     static QString entryToolTip(const Entry& entry);
     static QString aggregateToolTip(int64_t count, int64_t bytes);
     static QString aggregateLabel(int64_t count);
+    // The lines of the aggregate tile's label as drawn in `font` on a tile of `tileSize`: the
+    // label on one line where it fits, else the count over " éléments" where two lines fit, else
+    // the label shortened; none on a tile too small for a label.
+    static QStringList aggregateLabelLines(int64_t count, QSizeF tileSize, const QFont& font);
     // What to hand QToolTip so that `plainText` shows exactly as written (tooltips would
     // otherwise take a name such as "<b>x</b>" for markup).
     static QString toolTipMarkup(const QString& plainText);

@@ -14,7 +14,8 @@ namespace quillmere {
 //   "headtail:" SIZE "|" HEAD "|" TAIL   files of more than 65536 and at most 131072 bytes
 //   FULL                                 larger files: the whole-file digest alone
 // (SIZE in decimal digits; HEAD, TAIL, FULL as 64 lower-case hexadecimal digits of SHA-256).
-// `entries` (at least two) come in ascending byte order of their paths, each with its logical size.
+// `entries` (at least two) come in ascending byte order of their paths, each with its logical size
+// and the modification time the walk read, so that a deletion can tell a copy changed since.
 struct DuplicateGroup {
     std::string id;
     std::vector<Entry> entries;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSplitter>
 #include <QTest>
@@ -144,6 +145,43 @@ TEST_F(ContentViewTest, SidebarNeverNarrowerThan200) {
     ASSERT_NE(splitter, nullptr);
     splitter->setSizes({50, 650});
     EXPECT_GE(view.sidebar()->width(), 200);
+}
+
+// Drags the splitter's handle as a user does, far past either end.
+void dragHandle(QSplitter& splitter, int dx) {
+    QSplitterHandle* handle = splitter.handle(1);
+    const QPoint start = handle->rect().center();
+    const QPoint end = start + QPoint(dx, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QCoreApplication::sendEvent(handle, &move);
+    QCoreApplication::sendEvent(handle, &release);
+}
+
+TEST_F(ContentViewTest, SplitterDraggedToItsLimitsKeepsBothColumnsUsable) {
+    ContentView view(testing::sampleTools());
+    auto* splitter = view.findChild<QSplitter*>();
+    ASSERT_NE(splitter, nullptr);
+    for (const QSize size : {QSize(ContentView::minimumContentWidth, ContentView::minimumContentHeight),
+                             QSize(900, 600), QSize(1400, 800)}) {
+        SCOPED_TRACE(size.width());
+        view.resize(size);
+        view.show();
+        dragHandle(*splitter, 2000);
+        const QWidget* detail = splitter->widget(1);
+        EXPECT_GE(detail->width(), ContentView::detailMinimumWidth);
+        EXPECT_EQ(view.sidebar()->width() + splitter->handleWidth() + detail->width(), size.width())
+            << "the detail takes the rest, no more";
+        dragHandle(*splitter, -2000);
+        EXPECT_GE(view.sidebar()->width(), ContentView::sidebarMinimumWidth);
+        EXPECT_EQ(view.sidebar()->width() + splitter->handleWidth() + splitter->widget(1)->width(),
+                  size.width());
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -109,6 +111,74 @@ TEST_F(PlatformTest, FolderPickerReportsTheFolderAndIgnoresCancel) {
     ASSERT_EQ(choices[0].folders.size(), 1u);
     EXPECT_EQ(choices[0].folders[0], folder.path());
     EXPECT_FALSE(choices[0].error);
+}
+
+TEST_F(PlatformTest, PickerAndSavePanelOpenWhereTheUserLastWent) {
+    DesktopPlatform::forgetStartFolders();
+    testing::TempDir picked;
+    testing::TempDir exports;
+    DesktopPlatform platform;
+    const QString home = QDir::homePath();
+
+    // At first both open in the home folder, never in the process's working folder.
+    platform.chooseFolder(nullptr, [](const FolderChoice&) {});
+    auto* picker = visibleTopLevel<QFileDialog>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->directory().absolutePath(), home);
+    picker->selectFile(QString::fromStdString(picked.path().bytes()));
+    static_cast<QDialog*>(picker)->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const SaveRequest request{"Exporter en CSV", "espace-disque.csv", {"CSV (*.csv)"}, "csv"};
+    std::vector<FilePath> saved;
+    platform.chooseSaveLocation(nullptr, request, [&](const FilePath& file) { saved.push_back(file); });
+    auto* panel = visibleTopLevel<QFileDialog>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->directory().absolutePath(), home);
+    ASSERT_FALSE(panel->selectedFiles().isEmpty());
+    EXPECT_EQ(QFileInfo(panel->selectedFiles().first()).fileName(), "espace-disque.csv");
+    panel->selectFile(QString::fromStdString(exports.path().appending("liste.csv").bytes()));
+    static_cast<QDialog*>(panel)->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], exports.path().appending("liste.csv"));
+
+    // Then each where its last answer went, for every later dialog of the run.
+    EXPECT_EQ(DesktopPlatform::folderPickerStart(), QString::fromStdString(picked.path().bytes()));
+    EXPECT_EQ(DesktopPlatform::saveLocationStart(), QString::fromStdString(exports.path().bytes()));
+    DesktopPlatform another;
+    another.chooseFolder(nullptr, [](const FolderChoice&) {});
+    picker = visibleTopLevel<QFileDialog>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->directory().absolutePath(), QString::fromStdString(picked.path().bytes()));
+    picker->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    another.chooseSaveLocation(nullptr, request, [](const FilePath&) {});
+    panel = visibleTopLevel<QFileDialog>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(exports.path().bytes()));
+    panel->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(DesktopPlatform::folderPickerStart(), QString::fromStdString(picked.path().bytes()))
+        << "cancelling forgets nothing";
+    DesktopPlatform::forgetStartFolders();
+}
+
+TEST_F(PlatformTest, StartFoldersThatWentAwayFallBackToHome) {
+    DesktopPlatform::forgetStartFolders();
+    DesktopPlatform platform;
+    {
+        testing::TempDir gone;
+        platform.chooseFolder(nullptr, [](const FolderChoice&) {});
+        auto* picker = visibleTopLevel<QFileDialog>();
+        ASSERT_NE(picker, nullptr);
+        picker->selectFile(QString::fromStdString(gone.path().bytes()));
+        static_cast<QDialog*>(picker)->accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(DesktopPlatform::folderPickerStart(), QString::fromStdString(gone.path().bytes()));
+    }
+    EXPECT_EQ(DesktopPlatform::folderPickerStart(), QDir::homePath());
+    DesktopPlatform::forgetStartFolders();
 }
 
 TEST_F(PlatformTest, InstalledPlatformReplacesTheDesktopOne) {

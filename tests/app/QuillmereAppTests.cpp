@@ -35,6 +35,16 @@ TEST(QuillmereApp, RaisesTheOpenFileLimitToTheHardLimit) {
     ::setrlimit(RLIMIT_NOFILE, &original);
 }
 
+TEST(QuillmereApp, FusionStandsInOnlyForQtsLastResort) {
+    using QuillmereApp::needsFallbackStyle;
+    // What a desktop's platform theme or the user names stays.
+    for (const char* style : {"Breeze", "fusion", "Adwaita-Dark", "kvantum", "Oxygen"}) {
+        EXPECT_FALSE(needsFallbackStyle(QString::fromLatin1(style), false)) << style;
+    }
+    EXPECT_FALSE(needsFallbackStyle(QStringLiteral("Windows"), true)) << "QT_STYLE_OVERRIDE=windows";
+    EXPECT_TRUE(needsFallbackStyle(QStringLiteral("Windows"), false)) << "nothing named a style Qt has";
+}
+
 TEST(QuillmereApp, DecimalSeparatorComesFromTheLocale) {
     EXPECT_EQ(QuillmereApp::decimalSeparator(QLocale(QLocale::French, QLocale::France)), ",");
     EXPECT_EQ(QuillmereApp::decimalSeparator(QLocale(QLocale::English, QLocale::UnitedStates)), ".");

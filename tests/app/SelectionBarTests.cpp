@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/EntryTable.h"
 #include "app/LinkButton.h"
 #include "app/ProminentButton.h"
 #include "app/SelectionBar.h"
@@ -99,6 +105,95 @@ TEST(SelectionCheckbox, AClickTogglesExactlyItsOwnPath) {
     EXPECT_TRUE(box.isChecked());
     selection.clear();
     EXPECT_FALSE(box.isChecked());
+}
+
+double luminance(QColor color) {
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The strongest contrast any drawn pixel has with `against`.
+double strongestContrast(const QImage& image, QColor against) {
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), against));
+    }
+    return best;
+}
+
+int pixelsNear(const QImage& image, QColor color) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                    std::abs(pixel.blue() - color.blue()) <
+                24)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A dark palette as a desktop hands it out (Breeze Dark's), beside the tests' own.
+QPalette desktopDarkPalette() {
+    QPalette palette(QColor(0x31, 0x36, 0x3b), QColor(0x31, 0x36, 0x3b));
+    const QColor text(0xef, 0xf0, 0xf1);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Base, QColor(0x23, 0x26, 0x29));
+    palette.setColor(QPalette::AlternateBase, QColor(0x31, 0x36, 0x3b));
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    palette.setColor(QPalette::HighlightedText, text);
+    return palette;
+}
+
+TEST(SelectionCheckbox, BoxesReadOnLightAndDarkPalettes) {
+    testing::resetApplicationState();
+    for (const auto& [theme, palette] :
+         {std::pair{"light", testing::lightPalette()}, std::pair{"dark", testing::darkPalette()},
+          std::pair{"desktop dark", desktopDarkPalette()}}) {
+        SCOPED_TRACE(theme);
+        QApplication::setPalette(palette);
+        SelectionSet selection;
+        std::vector<Entry> entries{Entry{FilePath("/d/a"), "a", 10, false, std::nullopt},
+                                   Entry{FilePath("/d/b"), "b", 20, false, std::nullopt}};
+        selection.insert(entries[1].url);
+        EntrySortOrder order;
+        EntryTable table(order, QStringLiteral("Nom"), false, selection, [](const Entry&) {});
+        table.setEntries(entries);
+        table.resize(400, 200);
+        SelectionCheckbox unticked(selection, entries[0].url);
+        SelectionCheckbox ticked(selection, entries[1].url);
+        for (QWidget* widget : std::initializer_list<QWidget*>{&table, &unticked, &ticked}) widget->show();
+
+        // The rows are sorted largest first: "b" (ticked), then "a".
+        auto cell = [&](int row) {
+            return table.viewport()
+                ->grab(table.visualRect(table.model()->index(row, EntryTable::checkboxColumn)))
+                .toImage();
+        };
+        const QColor base = palette.color(QPalette::Base);
+        const QColor accent = palette.color(QPalette::Highlight);
+        const QColor mark = palette.color(QPalette::HighlightedText);
+        for (const QImage& box : {cell(1), unticked.grab().toImage()}) {
+            EXPECT_GE(strongestContrast(box, base), 3.0) << "an unticked box's outline stands off the base";
+            EXPECT_EQ(pixelsNear(box, accent), 0);
+        }
+        for (const QImage& box : {cell(0), ticked.grab().toImage()}) {
+            EXPECT_GE(pixelsNear(box, accent), 60) << "a ticked box is filled, not a bare check mark";
+            EXPECT_GE(pixelsNear(box, mark), 4) << "with its check mark over the fill";
+        }
+    }
+    testing::resetApplicationState();
 }
 
 TEST(SelectionSet, ReportsOnlyRealChanges) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/ElidedLabel.h"
 #include "app/LinkButton.h"
@@ -68,6 +69,34 @@ TEST_F(StatusBannerTest, ALongMessageIsCutAfterTwoLinesAndMarkupShowsAsTyped) {
     shortOne.show();
     EXPECT_EQ(shortOne.messageLabel()->displayedLines(),
               QStringList{"3 élément(s) · 1 Ko mis à la corbeille."});
+}
+
+TEST_F(StatusBannerTest, AnnulerComingAndGoingLeavesTheHeightAsItWas) {
+    QString twoLines = QStringLiteral("2 mis à la corbeille, 1 en échec.");
+    for (int i = 0; i < 12; ++i) twoLines += QStringLiteral(" suite%1").arg(i);
+    for (const QString& message : {QStringLiteral("3 élément(s) · 1 Ko mis à la corbeille."), twoLines}) {
+        SCOPED_TRACE(message.toStdString());
+        // Laid out as the tools do: the banner above the rest of a column.
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* banner = new StatusBanner(message);
+        layout->addWidget(banner);
+        layout->addStretch(1);
+        column.resize(420, 300);
+        column.show();
+        QCoreApplication::processEvents();
+        const int without = banner->height();
+
+        banner->setMessage(message, [] {});
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(banner->undoButton()->isVisible());
+        EXPECT_EQ(banner->height(), without);
+
+        banner->setMessage(message);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(banner->height(), without);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <optional>
@@ -9,9 +12,11 @@
 #include <vector>
 
 #include "app/Colors.h"
+#include "app/ContentView.h"
 #include "app/ProminentButton.h"
 #include "app/ScanningView.h"
 #include "app/Spinner.h"
+#include "app/ToolPage.h"
 #include "app/ToolWelcome.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
@@ -101,6 +106,53 @@ TEST_F(ToolWelcomeTest, TheHintIsOptional) {
     EXPECT_EQ(without->hintLabel(), nullptr);
     EXPECT_EQ(without->title(), "Traquez les plus gros fichiers");
     EXPECT_EQ(without->message(), "Choisissez un dossier.");
+}
+
+TEST_F(ToolWelcomeTest, FiveRecentsAndAHintFitADefaultWindowWithoutScrolling) {
+    // The screen as a tool shows it: in the detail of a window, under the header strip.
+    const ToolDescriptor tool{
+        QStringLiteral("large-files"), QStringLiteral("Gros fichiers"),
+        QStringLiteral("doc.text.magnifyingglass"), [](SessionStore&) -> QWidget* {
+            auto* page = new ToolPage;
+            auto* layout = new QVBoxLayout(page);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new ToolWelcome(
+                QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("Traquez les plus gros fichiers"),
+                QStringLiteral("Choisissez un dossier pour lister les fichiers les plus "
+                               "volumineux, où qu'ils se cachent dans l'arborescence."),
+                QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer."),
+                QStringLiteral("Choisir un dossier"), [] {}, Colors::accent(), recents(8),
+                [](const FilePath&) {}));
+            return page;
+        }};
+    ContentView view({tool});
+    view.setSelectedToolId(tool.id);
+    view.show();
+    struct Case {
+        QSize window;
+        bool scrolls;
+        int margin;
+        int spacing;
+    };
+    // Roomy: the screen as designed; the default size: closer together, all in view; the minimum
+    // size: as close as allowed, and the rest scrolls.
+    for (const Case& c :
+         {Case{{900, 900}, false, 40, 22}, Case{{900, 600}, false, -1, -1}, Case{{700, 450}, true, 16, 12}}) {
+        SCOPED_TRACE(c.window.height());
+        view.resize(c.window);
+        QCoreApplication::processEvents();
+        auto* welcome = view.detailView()->findChild<ToolWelcome*>();
+        ASSERT_NE(welcome, nullptr);
+        QScrollBar* bar = welcome->findChild<QScrollArea*>()->verticalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+        if (c.margin >= 0) {
+            EXPECT_EQ(welcome->outerMargin(), c.margin);
+            EXPECT_EQ(welcome->itemSpacing(), c.spacing);
+        } else {
+            EXPECT_LT(welcome->outerMargin(), 40);
+            EXPECT_GE(welcome->outerMargin(), 16);
+        }
+    }
 }
 
 TEST(ScanningView, ShowsASpinnerOverItsMessage) {

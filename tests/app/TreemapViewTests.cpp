@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
@@ -116,6 +117,27 @@ TEST(TreemapItems, LabelsNeedTilesStrictlyLargerThanTheirBounds) {
         EXPECT_EQ(TreemapView::entryLabelFits(c.size), c.entry) << c.size.width() << "x" << c.size.height();
         EXPECT_EQ(TreemapView::aggregateLabelFits(c.size), c.aggregate)
             << c.size.width() << "x" << c.size.height();
+    }
+}
+
+TEST(TreemapItems, AggregateLabelTakesTwoLinesRatherThanCuttingItsWord) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    const QFontMetricsF metrics(font);
+    const double oneLine = metrics.horizontalAdvance(QStringLiteral("+53 éléments")) + 3;  // and the border
+    const double twoLines = 2 * metrics.height() + 1 + 3;
+    struct Case {
+        QSizeF tile;
+        QStringList lines;
+    };
+    for (const Case& c : {
+             Case{{oneLine + 1, 30}, {"+53 éléments"}},
+             Case{{oneLine - 10, twoLines + 1}, {"+53", "éléments"}},
+             Case{{oneLine - 10, 25}, {metrics.elidedText("+53 éléments", Qt::ElideRight, oneLine - 13)}},
+             Case{{60, 200}, {}},  // too narrow for any label
+         }) {
+        SCOPED_TRACE(c.tile.width());
+        EXPECT_EQ(TreemapView::aggregateLabelLines(53, c.tile, font), c.lines);
     }
 }
 

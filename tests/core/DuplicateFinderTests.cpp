@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -49,6 +50,14 @@ std::string content(std::size_t size, unsigned seed) {
         byte = static_cast<char>(state >> 24);
     }
     return bytes;
+}
+
+// st_mtim of a file, as the walk reads it.
+Entry::Date modifiedAt(const FilePath& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+    return Entry::Date(std::chrono::duration_cast<Entry::Date::duration>(
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
 }
 
 std::string decimal(int64_t value) {
@@ -123,8 +132,10 @@ TEST(DuplicateFinder, GroupIdsFollowTheStageThatFormedThem) {
         EXPECT_EQ(group.sizeBytes(), static_cast<int64_t>(c.size));
         EXPECT_EQ(group.wastedBytes(), static_cast<int64_t>(c.size));
         ASSERT_EQ(group.entries.size(), 2u);
-        EXPECT_EQ(group.entries[0], (Entry{temp / "t/one", "one", static_cast<int64_t>(c.size), false, std::nullopt}));
-        EXPECT_EQ(group.entries[1], (Entry{temp / "t/sub/two", "two", static_cast<int64_t>(c.size), false, std::nullopt}));
+        EXPECT_EQ(group.entries[0],
+                  (Entry{temp / "t/one", "one", static_cast<int64_t>(c.size), false, modifiedAt(temp / "t/one")}));
+        EXPECT_EQ(group.entries[1], (Entry{temp / "t/sub/two", "two", static_cast<int64_t>(c.size), false,
+                                           modifiedAt(temp / "t/sub/two")}));
         EXPECT_FALSE(found.result.truncated);
     }
 }

@@ -251,7 +251,9 @@ void NodeModulesView::sync() {
     export_->setVisible(loaded);
     if (loaded) {
         if (export_->entries() != shown) export_->setEntries(shown);
-        count_->setText(countText(model_.entries().size(), model_.totalSize()));
+        const QString count = countText(model_.entries().size(), model_.totalSize());
+        count_->setText(count);
+        count_->setAccessibleName(count);  // painted text: screen readers need it spelled out
     }
     fitToolbar();
 

@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "app/Colors.h"
+#include "app/ContentView.h"
 #include "app/DeleteConfirmation.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
+#include "app/MainWindow.h"
 #include "app/PendingDeletion.h"
 #include "app/ScanningView.h"
 #include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
 #include "app/StatusBanner.h"
+#include "app/ToolPage.h"
 #include "app/ToolWelcome.h"
 #include "tests/app/shots/Shots.h"
+#include "tests/app/support/FakeTools.h"
 
 namespace quillmere::shots {
 
@@ -118,11 +122,10 @@ protected:
     void showEvent(QShowEvent* event) override {
         ListScreen::showEvent(event);
         if (confirmation_->pending()) return;
-        std::vector<Entry> ticked;
-        for (const Entry& e : entries_) {
-            if (selection_.contains(e.url)) ticked.push_back(e);
-        }
-        confirmation_->request(PendingDeletion::many(ticked));
+        // A row's own delete action on a name that looks like markup and runs over two lines:
+        // the dialog must show it as typed.
+        confirmation_->request(PendingDeletion::single(
+            item("<b>Rapport</b> <font color=red>final</font>\nv2 & annexes.pdf", 48'200'000)));
         for (QMessageBox* box : findChildren<QMessageBox*>()) overlay_->box = box;
         overlay_->raise();
     }
@@ -163,10 +166,53 @@ private:
     DeleteConfirmation* confirmation_;
 };
 
+// Large files' first screen with eight recent folders (five shown) and a tip.
+ToolWelcome* largeFilesWelcome() {
+    std::vector<FilePath> recents{
+        FilePath("/home/camille/Projets"),
+        FilePath("/home/camille/Photos 2024"),
+        FilePath("/media/camille/Disque externe/Archives/Sauvegardes/2023/Ordinateur portable/Documents"),
+        FilePath("/home/camille/Téléchargements"),
+        FilePath("/srv/partage"),
+        FilePath("/home/camille/Musique"),
+        FilePath("/tmp"),
+        FilePath("/opt")};
+    return new ToolWelcome(
+        QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("Traquez les plus gros fichiers"),
+        QStringLiteral("Choisissez un dossier pour lister les fichiers les plus volumineux, où qu'ils se "
+                       "cachent dans l'arborescence."),
+        QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer en une fois."),
+        QStringLiteral("Choisir un dossier"), [] {}, Colors::accent(), recents, [](const FilePath&) {});
+}
+
+// That screen where the user meets it: in the window's detail, under the header strip.
+MainWindow* windowWithWelcome() {
+    std::vector<ToolDescriptor> tools = testing::sampleTools();
+    for (ToolDescriptor& tool : tools) {
+        if (tool.id != QLatin1String("large-files")) continue;
+        tool.makeView = [](SessionStore&) -> QWidget* {
+            auto* page = new ToolPage;
+            page->setTitle(QStringLiteral("Gros fichiers"));
+            auto* layout = new QVBoxLayout(page);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(largeFilesWelcome());
+            return page;
+        };
+    }
+    auto* window = new MainWindow(tools);
+    window->contentView()->setSelectedToolId(QStringLiteral("large-files"));
+    return window;
+}
+
 const bool registered = [] {
     add({QStringLiteral("delete-confirmation"), [] { return new ConfirmationOverScreen; }});
     add({QStringLiteral("list-nothing-ticked"), [] {
              return new ListScreen(QStringLiteral("3 élément(s) · 11,6 Go mis à la corbeille."), true, false);
+         }});
+    // The same screen once the undo is no longer offered: nothing below the banner may move.
+    add({QStringLiteral("list-undo-gone"), [] {
+             return new ListScreen(QStringLiteral("3 élément(s) · 11,6 Go mis à la corbeille."), false,
+                                   false);
          }});
     add({QStringLiteral("list-ticked"), [] {
              return new ListScreen(
@@ -176,26 +222,8 @@ const bool registered = [] {
                      "basse quelle que soit la longueur du texte qu'on lui donne à afficher ici."),
                  false, true);
          }});
-    add({QStringLiteral("welcome-recents"), [] {
-             std::vector<FilePath> recents{
-                 FilePath("/home/camille/Projets"),
-                 FilePath("/home/camille/Photos 2024"),
-                 FilePath(
-                     "/media/camille/Disque externe/Archives/Sauvegardes/2023/Ordinateur portable/Documents"),
-                 FilePath("/home/camille/Téléchargements"),
-                 FilePath("/srv/partage"),
-                 FilePath("/home/camille/Musique"),
-                 FilePath("/tmp"),
-                 FilePath("/opt")};
-             return new ToolWelcome(
-                 QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("Traquez les plus gros fichiers"),
-                 QStringLiteral(
-                     "Choisissez un dossier pour lister les fichiers les plus volumineux, où qu'ils se "
-                     "cachent dans l'arborescence."),
-                 QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer en une fois."),
-                 QStringLiteral("Choisir un dossier"), [] {}, Colors::accent(), recents,
-                 [](const FilePath&) {});
-         }});
+    add({QStringLiteral("welcome-recents"), [] { return largeFilesWelcome(); }});
+    add({QStringLiteral("window-welcome"), [] { return windowWithWelcome(); }});
     add({QStringLiteral("welcome-empty"), [] {
              return new ToolWelcome(
                  QStringLiteral("shippingbox"), QStringLiteral("Faites le ménage dans vos node_modules"),

@@ -1,0 +1,66 @@
+#include "app/Tools/Duplicates/DuplicateGroupList.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <optional>
+#include <utility>
+
+#include "app/Tools/Duplicates/DuplicateGroupListModel.h"
+#include "app/Tools/Duplicates/DuplicateRowDelegate.h"
+
+namespace quillmere {
+
+DuplicateGroupList::DuplicateGroupList(SelectionSet& selection, EntryActions actions, QWidget* parent)
+    : QListView(parent), model_(new DuplicateGroupListModel(selection, this)), actions_(std::move(actions)) {
+    setObjectName(QStringLiteral("duplicateGroups"));
+    setAccessibleName(QStringLiteral("Groupes de doublons"));
+    setModel(model_);
+    setItemDelegate(new DuplicateRowDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFrameShape(QFrame::NoFrame);
+    setTextElideMode(Qt::ElideMiddle);
+}
+
+void DuplicateGroupList::setGroups(std::vector<DuplicateGroup> groups) {
+    const int scrolled = verticalScrollBar()->value();
+    model_->setGroups(std::move(groups));
+    doItemsLayout();
+    verticalScrollBar()->setValue(scrolled);
+}
+
+QRect DuplicateGroupList::checkboxRect(const QModelIndex& index) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return DuplicateRowDelegate::checkboxRect(option, this);
+}
+
+void DuplicateGroupList::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    const QModelIndex index = indexAt(position);
+    std::optional<Entry> copy;
+    if (const Entry* found = model_->copyAt(index)) copy = *found;
+    const bool onBox = copy && checkboxRect(index).adjusted(-4, -4, 4, 4).contains(position);
+    QListView::mouseDoubleClickEvent(event);
+    // The tick box takes its own double clicks.
+    if (copy && !onBox && event->button() == Qt::LeftButton) actions_.activate(*copy);
+}
+
+void DuplicateGroupList::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index =
+        event->reason() == QContextMenuEvent::Keyboard ? currentIndex() : indexAt(event->pos());
+    const Entry* copy = model_->copyAt(index);
+    if (!copy) return;
+    const QPoint where = event->reason() == QContextMenuEvent::Keyboard
+                             ? viewport()->mapToGlobal(visualRect(index).bottomLeft())
+                             : event->globalPos();
+    menu_ = actions_.popup(*copy, this, where);
+}
+
+}  // namespace quillmere

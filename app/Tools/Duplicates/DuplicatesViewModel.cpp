@@ -1,0 +1,247 @@
+#include "app/Tools/Duplicates/DuplicatesViewModel.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "app/ChangeOnly.h"
+#include "app/DisplayText.h"
+#include "app/RecentFolders.h"
+#include "app/RemovalMessage.h"
+#include "app/Settings.h"
+#include "app/Tools/Duplicates/DuplicateCopyCheck.h"
+
+namespace quillmere {
+
+using DuplicateFinder::DuplicateProgress;
+
+DuplicatesViewModel::DuplicatesViewModel(QObject* parent)
+    : QObject(parent),
+      minimumSize_(Settings::duplicatesMinSize()),
+      streamSource_([](const FilePath& under, int64_t minimumSize) {
+          return DuplicateFinder::stream(under, minimumSize);
+      }) {}
+
+DuplicatesViewModel::~DuplicatesViewModel() = default;
+
+const std::vector<DuplicatesViewModel::SizeOption>& DuplicatesViewModel::sizeOptions() {
+    static const auto& options = *new std::vector<SizeOption>{
+        {QStringLiteral("≥ 1 Mo"), 1048576},
+        {QStringLiteral("≥ 10 Mo"), 10485760},
+        {QStringLiteral("≥ 100 Mo"), 104857600},
+        {QStringLiteral("≥ 1 Go"), 1073741824},
+    };
+    return options;
+}
+
+std::vector<Entry> DuplicatesViewModel::allEntries() const {
+    std::vector<Entry> entries;
+    for (const DuplicateGroup& group : groups_)
+        entries.insert(entries.end(), group.entries.begin(), group.entries.end());
+    return entries;
+}
+
+int64_t DuplicatesViewModel::totalWasted() const {
+    return std::accumulate(
+        groups_.begin(), groups_.end(), int64_t{0},
+        [](int64_t sum, const DuplicateGroup& group) { return sum + group.wastedBytes(); });
+}
+
+std::vector<std::size_t> DuplicatesViewModel::shownGroupIndices() const {
+    std::vector<std::size_t> shown;
+    shown.reserve(groups_.size());
+    const QString needle = searchText_.toLower();
+    if (!needle.isEmpty() && lowerPaths_.empty()) {
+        for (const DuplicateGroup& group : groups_) {
+            for (const Entry& copy : group.entries)
+                lowerPaths_.push_back(DisplayText::of(copy.url).toLower());
+        }
+    }
+    std::size_t path = 0;
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const auto first = lowerPaths_.begin() + static_cast<std::ptrdiff_t>(path);
+        const auto last = first + static_cast<std::ptrdiff_t>(groups_[g].entries.size());
+        if (needle.isEmpty() ||
+            std::any_of(first, last, [&](const QString& lower) { return lower.contains(needle); })) {
+            shown.push_back(g);
+        }
+        path += groups_[g].entries.size();
+    }
+    return shown;
+}
+
+std::vector<DuplicateGroup> DuplicatesViewModel::filteredGroups() const {
+    if (searchText_.isEmpty()) return groups_;
+    std::vector<DuplicateGroup> shown;
+    for (std::size_t g : shownGroupIndices()) shown.push_back(groups_[g]);
+    return shown;
+}
+
+std::unordered_set<FilePath> DuplicatesViewModel::redundantURLs() const {
+    std::unordered_set<FilePath> urls;
+    for (std::size_t g : shownGroupIndices()) {
+        const std::vector<Entry>& copies = groups_[g].entries;
+        if (copies.size() < 2) continue;
+        for (auto copy = copies.begin() + 1; copy != copies.end(); ++copy) urls.insert(copy->url);
+    }
+    return urls;
+}
+
+void DuplicatesViewModel::handleImport(const FolderChoice& choice) {
+    if (choice.error) {
+        setState(State::error(QStringLiteral("Sélection impossible : ") + *choice.error));
+        return;
+    }
+    if (choice.folders.empty()) {
+        setState(State::error(QStringLiteral("Aucun dossier sélectionné.")));
+        return;
+    }
+    open(choice.folders.front());
+}
+
+void DuplicatesViewModel::open(const FilePath& folder) {
+    scopedRoot_.reset();
+    FolderAccessScope scope(folder);
+    if (scope.isActive()) scopedRoot_.emplace(std::move(scope));
+    rootURL_ = folder;
+    setStatusMessage(std::nullopt);
+    RecentFolders::shared().add(folder);
+    scan();
+}
+
+void DuplicatesViewModel::scan() {
+    if (!rootURL_) return;
+    // The running search, if any, stops here and never reaches the model again.
+    scanTask_.reset();
+    setState(State::scanning());
+    setGroups({});
+    setScanned(0);
+    setHashing(false);
+    setTruncated(false);
+    setUndoSnapshot(std::nullopt);
+    scanTask_ = std::make_unique<StreamReceiver<DuplicateProgress>>(
+        streamSource_(*rootURL_, minimumSize_),
+        [this](DuplicateProgress progress) { apply(std::move(progress)); }, [this] { finishScan(); },
+        /*deliverNewestOnly=*/true);
+}
+
+void DuplicatesViewModel::apply(DuplicateProgress progress) {
+    setScanned(progress.scanned);
+    setHashing(progress.phase == DuplicateProgress::Phase::hashing);
+    if (progress.phase == DuplicateProgress::Phase::done) {
+        setGroups(std::move(progress.groups));
+        setTruncated(progress.truncated);
+    }
+}
+
+void DuplicatesViewModel::finishScan() { setState(State::loaded()); }
+
+void DuplicatesViewModel::cancelScan() {
+    if (!state_.isScanning()) return;
+    scanTask_.reset();
+    // The groups arrive with the search's last snapshot: a stopped search has none to show.
+    setState(groups_.empty() ? State::idle() : State::loaded());
+}
+
+void DuplicatesViewModel::setSearchText(const QString& text) {
+    if (assignChanged(searchText_, text)) emit searchTextChanged();
+}
+
+void DuplicatesViewModel::setMinimumSize(int64_t bytes) {
+    if (!assignChanged(minimumSize_, bytes)) return;
+    emit minimumSizeChanged();
+    Settings::setDuplicatesMinSize(bytes);
+    if (rootURL_) scan();
+}
+
+void DuplicatesViewModel::withScope(const std::function<void()>& body) {
+    std::optional<FolderAccessScope> temporary;
+    if (!scopedRoot_ && rootURL_) temporary.emplace(*rootURL_);
+    body();
+}
+
+void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
+    std::vector<Entry> targets;
+    for (const DuplicateGroup& group : groups_) {
+        for (const Entry& copy : group.entries) {
+            if (urls.contains(copy.url)) targets.push_back(copy);
+        }
+    }
+    if (targets.empty()) return;
+    std::vector<DuplicateGroup> previous = groups_;
+
+    withScope([&] {
+        const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(groups_, urls);
+        FileRemover::RemovalResult result = FileRemover::remove(plan.toRemove, permanently);
+        result.failures.insert(result.failures.end(), plan.refused.begin(), plan.refused.end());
+
+        const std::unordered_set<FilePath> removed(result.removed.begin(), result.removed.end());
+        std::vector<DuplicateGroup> remaining;
+        for (const DuplicateGroup& group : groups_) {
+            DuplicateGroup kept(group.id, {});
+            for (const Entry& copy : group.entries) {
+                if (!removed.contains(copy.url)) kept.entries.push_back(copy);
+            }
+            if (kept.entries.size() >= 2) remaining.push_back(std::move(kept));
+        }
+        int64_t freed = 0;
+        for (const Entry& target : targets) {
+            if (removed.contains(target.url)) freed += target.sizeBytes;
+        }
+        setGroups(std::move(remaining));
+        setStatusMessage(removalMessage(result, freed, permanently));
+        if (result.canUndo()) {
+            setUndoSnapshot(UndoSnapshot{std::move(previous), result.trashed});
+        } else {
+            setUndoSnapshot(std::nullopt);
+        }
+    });
+}
+
+void DuplicatesViewModel::undoDeletion() {
+    if (!undoSnapshot_) return;
+    withScope([&] {
+        const FileRemover::RemovalResult result = FileRemover::restore(undoSnapshot_->trashed);
+        if (result.allSucceeded()) {
+            setGroups(undoSnapshot_->groups);
+            setStatusMessage(QStringLiteral("Suppression annulée."));
+        } else {
+            setStatusMessage(QStringLiteral("Restauration partielle : %1 en échec.")
+                                 .arg(QString::number(result.failures.size())));
+        }
+    });
+    setUndoSnapshot(std::nullopt);
+}
+
+void DuplicatesViewModel::setState(State state) {
+    if (assignChanged(state_, std::move(state))) emit stateChanged();
+}
+
+void DuplicatesViewModel::setGroups(std::vector<DuplicateGroup> groups) {
+    groups_ = std::move(groups);
+    lowerPaths_.clear();  // made again at the next filtering
+    emit groupsChanged();
+}
+
+void DuplicatesViewModel::setStatusMessage(std::optional<QString> message) {
+    if (assignChanged(statusMessage_, std::move(message))) emit statusMessageChanged();
+}
+
+void DuplicatesViewModel::setScanned(int64_t scanned) {
+    if (assignChanged(scanned_, scanned)) emit scannedChanged();
+}
+
+void DuplicatesViewModel::setHashing(bool hashing) {
+    if (assignChanged(isHashing_, hashing)) emit isHashingChanged();
+}
+
+void DuplicatesViewModel::setTruncated(bool truncated) {
+    if (assignChanged(truncated_, truncated)) emit truncatedChanged();
+}
+
+void DuplicatesViewModel::setUndoSnapshot(std::optional<UndoSnapshot> snapshot) {
+    undoSnapshot_ = std::move(snapshot);
+    emit canUndoChanged();
+}
+
+}  // namespace quillmere

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "app/FolderAccessScope.h"
+#include "app/Platform.h"
+#include "app/StreamReceiver.h"
+#include "app/ToolState.h"
+#include "core/DuplicateFinder.h"
+#include "core/DuplicateGroup.h"
+#include "core/Entry.h"
+#include "core/FilePath.h"
+#include "core/FileRemover.h"
+
+namespace quillmere {
+
+// The model of the duplicate finder: the folder searched, the smallest size looked at, the groups
+// of identical files the last search found and what the user removed from them. It lives on the
+// main thread; its search runs in the core and arrives as snapshots, the groups all at once at the
+// end. Deletions go through FileRemover directly, and the undo record is the list of groups as it
+// was before the deletion.
+//
+// Before anything is removed, every copy is checked against what the search saw (size and
+// modification time), and so is a copy that stays: a file changed since the search, or a copy
+// whose group would keep no intact copy, is left in place and counted as a failure. Only a group
+// whose every copy is asked for may lose them all.
+class DuplicatesViewModel : public QObject {
+    Q_OBJECT
+public:
+    using State = ToolState;
+
+    struct SizeOption {
+        QString label;
+        int64_t bytes;
+    };
+
+    using StreamSource =
+        std::function<Stream<DuplicateFinder::DuplicateProgress>(const FilePath& under, int64_t minimumSize)>;
+
+    explicit DuplicatesViewModel(QObject* parent = nullptr);
+    ~DuplicatesViewModel() override;
+
+    // "≥ 1 Mo" … "≥ 1 Go", in binary megabytes.
+    static const std::vector<SizeOption>& sizeOptions();
+
+    const State& state() const { return state_; }
+    const std::vector<DuplicateGroup>& groups() const { return groups_; }
+    const std::optional<QString>& statusMessage() const { return statusMessage_; }
+    int64_t scanned() const { return scanned_; }
+    bool isHashing() const { return isHashing_; }
+    bool truncated() const { return truncated_; }
+    const QString& searchText() const { return searchText_; }
+    int64_t minimumSize() const { return minimumSize_; }
+    const std::optional<FilePath>& rootURL() const { return rootURL_; }
+
+    bool canUndo() const { return undoSnapshot_.has_value(); }
+    // Every copy of every group, group after group.
+    std::vector<Entry> allEntries() const;
+    // Over all groups, whatever the search text.
+    int64_t totalWasted() const;
+    // The groups with at least one copy whose path holds the search text (case-insensitive,
+    // untrimmed), each with all its copies.
+    std::vector<DuplicateGroup> filteredGroups() const;
+    // Every copy but the first of each shown group.
+    std::unordered_set<FilePath> redundantURLs() const;
+
+    void handleImport(const FolderChoice& choice);
+    void open(const FilePath& folder);
+    void cancelScan();
+    void setSearchText(const QString& text);
+    // Saves a new size and searches the open folder again; the current size changes nothing.
+    void setMinimumSize(int64_t bytes);
+
+    void deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently);
+    void undoDeletion();
+
+    // Where searches come from; the core's search unless a test replaces it.
+    void setStreamSource(StreamSource source) { streamSource_ = std::move(source); }
+
+signals:
+    void stateChanged();
+    void groupsChanged();
+    void statusMessageChanged();
+    void scannedChanged();
+    void isHashingChanged();
+    void truncatedChanged();
+    void searchTextChanged();
+    void minimumSizeChanged();
+    void canUndoChanged();
+
+private:
+    struct UndoSnapshot {
+        std::vector<DuplicateGroup> groups;
+        std::vector<FileRemover::TrashedItem> trashed;
+    };
+
+    // The positions in `groups` of the groups the search text lets through.
+    std::vector<std::size_t> shownGroupIndices() const;
+    void scan();
+    void apply(DuplicateFinder::DuplicateProgress progress);
+    void finishScan();
+    void withScope(const std::function<void()>& body);
+
+    void setState(State state);
+    void setGroups(std::vector<DuplicateGroup> groups);
+    void setStatusMessage(std::optional<QString> message);
+    void setScanned(int64_t scanned);
+    void setHashing(bool hashing);
+    void setTruncated(bool truncated);
+    void setUndoSnapshot(std::optional<UndoSnapshot> snapshot);
+
+    State state_ = State::idle();
+    std::vector<DuplicateGroup> groups_;
+    std::optional<QString> statusMessage_;
+    int64_t scanned_ = 0;
+    bool isHashing_ = false;
+    bool truncated_ = false;
+    QString searchText_;
+    int64_t minimumSize_;
+    std::optional<FilePath> rootURL_;
+    std::optional<FolderAccessScope> scopedRoot_;
+    std::unique_ptr<StreamReceiver<DuplicateFinder::DuplicateProgress>> scanTask_;
+    std::optional<UndoSnapshot> undoSnapshot_;
+
+    // The lower-cased path of every copy, group after group, made at the first filtering of a list
+    // of groups so the filter does not rebuild thousands of texts on each read.
+    mutable std::vector<QString> lowerPaths_;
+    StreamSource streamSource_;
+};
+
+}  // namespace quillmere

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "app/Settings.h"
+#include "app/Tools/Duplicates/DuplicateCopyCheck.h"
+#include "app/Tools/Duplicates/DuplicatesViewModel.h"
+#include "core/Trash.h"
+#include "tests/app/Tools/Duplicates/DuplicatesTestSupport.h"
+#include "tests/app/support/ToolTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace quillmere {
+namespace {
+
+using testing::exists;
+using Phase = DuplicateFinder::DuplicateProgress::Phase;
+using testing::deliverPending;
+using testing::finish;
+using testing::send;
+
+std::vector<std::string> ids(const std::vector<DuplicateGroup>& groups) {
+    std::vector<std::string> result;
+    for (const DuplicateGroup& group : groups) result.push_back(group.id);
+    return result;
+}
+
+class DuplicatesModelTest : public testing::ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        model_.setStreamSource(search_.source());
+    }
+
+    // Opens a folder and ends its search with `groups`.
+    void load(std::vector<DuplicateGroup> groups, bool truncated = false) {
+        model_.open(temp_.path());
+        finish(search_, std::move(groups), truncated);
+        ASSERT_EQ(model_.state(), DuplicatesViewModel::State::loaded());
+    }
+
+    testing::Searches search_;
+    DuplicatesViewModel model_;
+};
+
+TEST_F(DuplicatesModelTest, SizeChoicesSaveAndSearchAgainOnlyWhenTheyChange) {
+    const auto& options = DuplicatesViewModel::sizeOptions();
+    ASSERT_EQ(options.size(), 4u);
+    const std::vector<std::pair<QString, int64_t>> expected{
+        {"≥ 1 Mo", 1048576}, {"≥ 10 Mo", 10485760}, {"≥ 100 Mo", 104857600}, {"≥ 1 Go", 1073741824}};
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        EXPECT_EQ(options[i].label, expected[i].first);
+        EXPECT_EQ(options[i].bytes, expected[i].second);
+    }
+    EXPECT_EQ(model_.minimumSize(), 1048576);
+    EXPECT_EQ(model_.state(), DuplicatesViewModel::State::idle());
+
+    // No folder open: the choice is only saved.
+    QSignalSpy changed(&model_, &DuplicatesViewModel::minimumSizeChanged);
+    model_.setMinimumSize(10485760);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Settings::duplicatesMinSize(), 10485760);
+    EXPECT_EQ(search_.count(), 0u);
+    EXPECT_EQ(DuplicatesViewModel().minimumSize(), 10485760);  // a new model reads the saved value
+
+    // The same size again: nothing.
+    Settings::setDuplicatesMinSize(5);
+    model_.setMinimumSize(10485760);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Settings::duplicatesMinSize(), 5);
+
+    // With a folder open, loaded or after a failed pick, another size searches it again.
+    load({testing::group("g", {"/x/a", "/x/b"}, 10)});
+    model_.handleImport(FolderChoice{{}, QStringLiteral("refusé")});
+    EXPECT_EQ(model_.state(), DuplicatesViewModel::State::error("Sélection impossible : refusé"));
+    model_.setMinimumSize(104857600);
+    EXPECT_EQ(model_.state(), DuplicatesViewModel::State::scanning());
+    ASSERT_EQ(search_.count(), 2u);
+    EXPECT_EQ(std::get<0>(search_.calls()[1].arguments), temp_.path());
+    EXPECT_EQ(std::get<1>(search_.calls()[1].arguments), 104857600);
+    EXPECT_EQ(Settings::duplicatesMinSize(), 104857600);
+    EXPECT_TRUE(model_.groups().empty());
+}
+
+TEST_F(DuplicatesModelTest, ASearchShowsItsCountsAndItsGroupsOnlyAtTheEnd) {
+    QSignalSpy groupsChanged(&model_, &DuplicatesViewModel::groupsChanged);
+    model_.open(temp_.path());
+    EXPECT_EQ(std::get<1>(search_.calls().back().arguments), 1048576);
+    send(search_, {4096, {}, Phase::scanning, false});
+    EXPECT_EQ(model_.scanned(), 4096);
+    EXPECT_FALSE(model_.isHashing());
+    send(search_, {5000, {}, Phase::hashing, false});
+    EXPECT_TRUE(model_.isHashing());
+    EXPECT_TRUE(model_.groups().empty());
+    EXPECT_EQ(model_.state(), DuplicatesViewModel::State::scanning());
+
+    const std::vector<DuplicateGroup> found{testing::group("big", {"/x/a", "/x/b"}, 30),
+                                            testing::group("small", {"/x/c", "/x/d", "/x/e"}, 2)};
+    const int before = groupsChanged.count();
+    finish(search_, found, true, 5000);
+    EXPECT_EQ(model_.groups(), found);
+    EXPECT_EQ(groupsChanged.count(), before + 1);
+    EXPECT_TRUE(model_.truncated());
+    EXPECT_FALSE(model_.isHashing());
+    EXPECT_EQ(model_.scanned(), 5000);
+    EXPECT_EQ(model_.state(), DuplicatesViewModel::State::loaded());
+    EXPECT_EQ(model_.totalWasted(), 30 + 2 * 2);
+    EXPECT_EQ(model_.allEntries().size(), 5u);
+
+    // A new search: counters and flags start again, the groups go at once.
+    model_.setMinimumSize(10485760);
+    EXPECT_TRUE(model_.groups().empty());
+    EXPECT_FALSE(model_.truncated());
+    EXPECT_EQ(model_.scanned(), 0);
+    // The first search's late snapshots never reach the model.
+    search_[0].push({9999, found, Phase::done, false});
+    deliverPending();
+    EXPECT_EQ(model_.scanned(), 0);
+}
+
+TEST_F(DuplicatesModelTest, StoppingOrFindingNothing) {
+    // Stopped before the end: back to the welcome screen, the count kept.
+    model_.open(temp_.path());
+    send(search_, {8192, {}, Phase::scanning, false});
+    model_.cancelScan();
+    EXPECT_EQ(model_.state(), DuplicatesViewModel::State::idle());
+    EXPECT_EQ(model_.scanned(), 8192);
+    EXPECT_TRUE(search_[0].cancelled());
+    model_.cancelScan();  // not scanning: nothing
+    EXPECT_EQ(model_.state(), DuplicatesViewModel::State::idle());
+
+    // A search that finds no duplicate.
+    model_.open(temp_.path());
+    send(search_, {10, {}, Phase::hashing, false});
+    finish(search_, {});
+    EXPECT_EQ(model_.state(), DuplicatesViewModel::State::loaded());
+    EXPECT_TRUE(model_.groups().empty());
+    EXPECT_FALSE(model_.isHashing());
+    EXPECT_FALSE(model_.truncated());
+}
+
+TEST_F(DuplicatesModelTest, TheFilterShowsWholeGroupsAndTicksOnlyInThem) {
+    load({testing::group("photos", {"/d/Photos/a.jpg", "/d/backup/a.jpg"}, 50),
+          testing::group("films", {"/d/Films/b.mkv", "/d/Films/c.mkv", "/d/old/b.mkv"}, 10),
+          testing::group("docs", {"/d/x/r.pdf", "/d/y/r.pdf"}, 1)});
+    const struct {
+        QString text;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"", {"photos", "films", "docs"}},
+        {"PHOTOS", {"photos"}},  // case-insensitive, the group keeps its other copy
+        {"films/", {"films"}},
+        {"b.mkv", {"films"}},
+        {" ", {}},  // not trimmed
+        {"nowhere", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        model_.setSearchText(c.text);
+        EXPECT_EQ(ids(model_.filteredGroups()), c.shown);
+        EXPECT_EQ(model_.totalWasted(), 50 + 20 + 1);
+    }
+    model_.setSearchText("old");
+    EXPECT_EQ(model_.filteredGroups()[0].entries.size(), 3u);
+    EXPECT_EQ(model_.redundantURLs(),
+              (std::unordered_set<FilePath>{FilePath("/d/Films/c.mkv"), FilePath("/d/old/b.mkv")}));
+    model_.setSearchText("");
+    EXPECT_EQ(model_.redundantURLs().size(), 1u + 2u + 1u);
+}
+
+class DuplicatesDeletionTest : public DuplicatesModelTest {
+protected:
+    // Copies on disk with the same content; the group holds what a search would have seen.
+    DuplicateGroup copies(const std::string& id, const std::vector<std::string>& names,
+                          std::size_t size = 100) {
+        std::vector<std::string> paths;
+        for (const std::string& name : names)
+            paths.push_back(temp_.writeFile("tree/" + name, size, 'x').bytes());
+        return testing::groupOnDisk(id, paths);
+    }
+};
+
+TEST_F(DuplicatesDeletionTest, DeletingCopiesPrunesTheGroupsAndUndoBringsThemBack) {
+    const DuplicateGroup pair = copies("pair", {"p1", "p2"});
+    const DuplicateGroup triple = copies("triple", {"t1", "t2", "t3"}, 200);
+    load({pair, triple});
+    const std::vector<DuplicateGroup> before = model_.groups();
+
+    // URLs in no group: nothing happens, no message.
+    QSignalSpy undoChanged(&model_, &DuplicatesViewModel::canUndoChanged);
+    model_.deleteSelected({FilePath("/nowhere"), temp_ / "tree"}, false);
+    EXPECT_EQ(model_.groups(), before);
+    EXPECT_FALSE(model_.statusMessage());
+    EXPECT_EQ(undoChanged.count(), 0);
+
+    // One copy of the pair and one of the triple.
+    model_.deleteSelected({pair.entries[1].url, triple.entries[0].url}, false);
+    EXPECT_FALSE(exists(pair.entries[1].url));
+    EXPECT_FALSE(exists(triple.entries[0].url));
+    ASSERT_EQ(ids(model_.groups()), std::vector<std::string>{"triple"});
+    EXPECT_EQ(model_.groups()[0].entries, (std::vector<Entry>{triple.entries[1], triple.entries[2]}));
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("2 élément(s) · 300 o mis à la corbeille."));
+    EXPECT_TRUE(model_.canUndo());
+    EXPECT_EQ(model_.state(), DuplicatesViewModel::State::loaded());
+
+    model_.undoDeletion();
+    EXPECT_EQ(model_.groups(), before);
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("Suppression annulée."));
+    EXPECT_FALSE(model_.canUndo());
+    EXPECT_TRUE(exists(pair.entries[1].url));
+    EXPECT_TRUE(exists(triple.entries[0].url));
+    model_.undoDeletion();  // nothing left to undo
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("Suppression annulée."));
+}
+
+TEST_F(DuplicatesDeletionTest, APartialRestoreKeepsTheGroupsOfAfterTheDeletion) {
+    const DuplicateGroup triple = copies("triple", {"t1", "t2", "t3"});
+    load({triple});
+    model_.deleteSelected({triple.entries[1].url, triple.entries[2].url}, false);
+    ASSERT_TRUE(model_.groups().empty());
+    // Something else now stands where one copy was.
+    temp_.writeFile("tree/t2", "new");
+    model_.undoDeletion();
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("Restauration partielle : 1 en échec."));
+    EXPECT_TRUE(model_.groups().empty());
+    EXPECT_FALSE(model_.canUndo());
+    EXPECT_EQ(testing::contents(triple.entries[1].url), "new");
+    EXPECT_EQ(testing::contents(triple.entries[2].url), std::string(100, 'x'));
+}
+
+TEST_F(DuplicatesDeletionTest, APermanentDeletionOrANewSearchForgetsTheUndo) {
+    const DuplicateGroup first = copies("a", {"a1", "a2"});
+    const DuplicateGroup second = copies("b", {"b1", "b2"});
+    load({first, second});
+    model_.deleteSelected({first.entries[1].url}, false);
+    EXPECT_TRUE(model_.canUndo());
+    model_.deleteSelected({second.entries[1].url}, true);
+    EXPECT_FALSE(model_.canUndo());
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("1 élément(s) · 100 o supprimé(s) définitivement."));
+    EXPECT_FALSE(exists(second.entries[1].url));
+    EXPECT_TRUE(model_.groups().empty());
+
+    const DuplicateGroup third = copies("c", {"c1", "c2"});
+    load({third});
+    EXPECT_EQ(model_.statusMessage(), std::nullopt);  // opening a folder drops the message
+    model_.deleteSelected({third.entries[0].url}, false);
+    EXPECT_TRUE(model_.canUndo());
+    model_.setMinimumSize(10485760);  // a new search
+    EXPECT_FALSE(model_.canUndo());
+    EXPECT_TRUE(model_.statusMessage());  // the message stays
+}
+
+TEST_F(DuplicatesDeletionTest, ACopyChangedSinceTheSearchStaysAndCountsAsAFailure) {
+    const DuplicateGroup changedTicked = copies("ticked", {"k1", "k2", "k3"});
+    const DuplicateGroup changedKept = copies("kept", {"m1", "m2"});
+    const DuplicateGroup goneKept = copies("gone", {"n1", "n2"});
+    const DuplicateGroup linkedKept = copies("linked", {"l1", "l2"});
+    load({changedTicked, changedKept, goneKept, linkedKept});
+
+    // Ticked copy rewritten (same size, new time); kept copy rewritten; kept copy removed; kept
+    // copy replaced by a hard link to the ticked one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    temp_.writeFile("tree/k3", 100, 'y');
+    temp_.writeFile("tree/m1", 100, 'z');
+    ASSERT_EQ(::unlink(goneKept.entries[0].url.c_str()), 0);
+    ASSERT_EQ(::unlink(linkedKept.entries[0].url.c_str()), 0);
+    ASSERT_EQ(::link(linkedKept.entries[1].url.c_str(), linkedKept.entries[0].url.c_str()), 0);
+
+    model_.deleteSelected({changedTicked.entries[1].url, changedTicked.entries[2].url,
+                           changedKept.entries[1].url, goneKept.entries[1].url, linkedKept.entries[1].url},
+                          false);
+    EXPECT_FALSE(exists(changedTicked.entries[1].url));  // intact, and k1 is kept intact
+    EXPECT_TRUE(exists(changedTicked.entries[2].url));
+    EXPECT_TRUE(exists(changedKept.entries[1].url));
+    EXPECT_TRUE(exists(goneKept.entries[1].url));
+    EXPECT_TRUE(exists(linkedKept.entries[1].url));
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("1 mis à la corbeille, 4 en échec."));
+    // The copies that stayed stay listed.
+    EXPECT_EQ(ids(model_.groups()), (std::vector<std::string>{"ticked", "kept", "gone", "linked"}));
+    EXPECT_EQ(model_.groups()[0].entries.size(), 2u);
+}
+
+TEST_F(DuplicatesDeletionTest, EveryCopyGoesOnlyWhenEveryCopyWasAskedFor) {
+    const DuplicateGroup group = copies("all", {"a1", "a2", "a3"});
+    load({group});
+    model_.deleteSelected({group.entries[0].url, group.entries[1].url, group.entries[2].url}, false);
+    for (const Entry& copy : group.entries) EXPECT_FALSE(exists(copy.url));
+    EXPECT_TRUE(model_.groups().empty());
+    model_.undoDeletion();
+    for (const Entry& copy : group.entries) EXPECT_TRUE(exists(copy.url));
+}
+
+// The real search on real files: what "keep one per group" leaves on disk.
+class DuplicatesOnDiskTest : public testing::ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        Settings::setDuplicatesMinSize(1);
+    }
+
+    void search(DuplicatesViewModel& model, const FilePath& folder) {
+        model.open(folder);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.state().isScanning(); }, 20000));
+    }
+};
+
+TEST_F(DuplicatesOnDiskTest, KeepingOnePerGroupLeavesExactlyOneCopyAndTheTrashIsNeverSearched) {
+    // The trash inside the searched folder, as when the whole home is searched.
+    const FilePath root = temp_.path();
+    temp_.writeFile("docs/report.pdf", 300000, 'r');
+    temp_.writeFile("docs/copy of report.pdf", 300000, 'r');
+    temp_.writeFile("backup/report.pdf", 300000, 'r');
+    temp_.writeFile("music/song.ogg", 5000, 's');
+    temp_.writeFile("music/again/song.ogg", 5000, 's');
+    temp_.writeFile("alone.bin", 5000, 'a');
+    // A hard link is one file, never two copies.
+    ASSERT_EQ(::link((temp_ / "alone.bin").c_str(), (temp_ / "alias.bin").c_str()), 0);
+
+    DuplicatesViewModel model;
+    search(model, root);
+    ASSERT_EQ(model.groups().size(), 2u);
+    for (const DuplicateGroup& group : model.groups()) {
+        for (const Entry& copy : group.entries) EXPECT_NE(copy.name, "alias.bin");
+    }
+
+    model.deleteSelected(model.redundantURLs(), false);
+    EXPECT_TRUE(model.groups().empty());
+    EXPECT_EQ(model.statusMessage(), QStringLiteral("3 élément(s) · 605 Ko mis à la corbeille."));
+    int reports = 0;
+    int songs = 0;
+    for (const char* path : {"docs/report.pdf", "docs/copy of report.pdf", "backup/report.pdf"})
+        reports += exists(temp_ / path);
+    for (const char* path : {"music/song.ogg", "music/again/song.ogg"}) songs += exists(temp_ / path);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(songs, 1);
+
+    // Searched again, the copies in the Trash (inside the folder) are not offered as duplicates of
+    // the ones kept.
+    ASSERT_TRUE(Trash::homeTrash().bytes().starts_with(root.bytes()));
+    search(model, root);
+    EXPECT_EQ(model.state(), DuplicatesViewModel::State::loaded());
+    EXPECT_TRUE(model.groups().empty());
+}
+
+}  // namespace
+}  // namespace quillmere
