@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,8 +103,12 @@ TEST_F(DuplicatesViewTest, WhatEachStateShows) {
     EXPECT_EQ(DuplicatesTool::descriptor.id, QStringLiteral("duplicates"));
     EXPECT_EQ(DuplicatesTool::descriptor.name, QStringLiteral("Doublons"));
     EXPECT_EQ(DuplicatesTool::descriptor.icon, QStringLiteral("doc.on.doc"));
-    ASSERT_GE(ToolRegistry::all().size(), 2u);
-    EXPECT_EQ(ToolRegistry::all()[1].id, QStringLiteral("duplicates"));  // right after Large files
+    const auto& tools = ToolRegistry::all();
+    const auto largeFiles = std::find_if(tools.begin(), tools.end(),
+                                         [](const ToolDescriptor& tool) { return tool.id == "large-files"; });
+    ASSERT_NE(largeFiles, tools.end());
+    ASSERT_NE(largeFiles + 1, tools.end());
+    EXPECT_EQ((largeFiles + 1)->id, QStringLiteral("duplicates"));  // right after Large files
     EXPECT_EQ(view().title(), QStringLiteral("Doublons"));
     EXPECT_EQ(view().searchPrompt(), QStringLiteral("Filtrer par chemin"));
 
