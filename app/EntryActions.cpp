@@ -21,7 +21,13 @@ QMenu* EntryActions::menu(const Entry& entry, QWidget* parent) const {
         result->addAction(QStringLiteral("Entrer"), result, [action = onEnter, entry] { action(entry); });
     }
     if (offersReveal) {
-        result->addAction(QStringLiteral("Révéler dans le Finder"), result, [entry] { reveal(entry); });
+        result->addAction(QStringLiteral("Révéler dans le Finder"), result, [action = onReveal, entry] {
+            if (action) {
+                action(entry);
+            } else {
+                reveal(entry);
+            }
+        });
     }
     if (onDelete) {
         if (separatorBeforeDelete && !result->isEmpty()) result->addSeparator();

@@ -29,6 +29,8 @@ struct EntryActions {
     std::function<void(const Entry&)> onActivate;
     std::function<void(const Entry&)> onEnter;
     bool offersReveal = true;
+    // What "Révéler dans le Finder" shows instead of the item itself (a repository for its .git).
+    std::function<void(const Entry&)> onReveal;
     QString deleteTitle = QStringLiteral("Mettre à la corbeille");
     std::function<void(const Entry&)> onDelete;
     bool separatorBeforeDelete = true;

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "app/Tools/Duplicates/DuplicatesViewModel.h"
+#include "app/Tools/BuildCaches/BuildCachesViewModel.h"
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
+#include "app/Tools/Duplicates/DuplicatesViewModel.h"
+#include "app/Tools/GitRepos/GitReposViewModel.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
 
@@ -15,7 +17,7 @@ namespace quillmere {
 //
 // Members are constant from construction and made in declaration order, which is:
 // dashboard, diskUsage, nodeModules, largeFiles, buildCaches, duplicates, gitRepos (not the
-// sidebar order). Each tool adds one line, e.g. `LargeFilesViewModel largeFiles;`.
+// sidebar order).
 class SessionStore {
 public:
     SessionStore() = default;
@@ -26,7 +28,9 @@ public:
     FolderNavigatorViewModel diskUsage;
     NodeModulesViewModel nodeModules;
     LargeFilesViewModel largeFiles;
+    BuildCachesViewModel buildCaches;
     DuplicatesViewModel duplicates;
+    GitReposViewModel gitRepos;
 };
 
 }  // namespace quillmere

@@ -1,0 +1,122 @@
+#include "app/Tools/BuildCaches/BuildCachesView.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "app/Colors.h"
+#include "app/SymbolIcon.h"
+#include "app/Tools/BuildCaches/BuildCachesViewModel.h"
+#include "app/Tools/BuildCaches/Ecosystem.h"
+
+namespace quillmere {
+
+namespace {
+
+FolderSearchView::Texts screenTexts() {
+    FolderSearchView::Texts texts;
+    texts.title = QStringLiteral("Caches de build");
+    texts.foundNoun = QStringLiteral("dossiers");
+    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
+    texts.countFormat = QStringLiteral("%1 trouvés · %2");
+    texts.exportName = QStringLiteral("caches-de-build");
+    texts.scanningMessage = QStringLiteral("Recherche des caches…");
+    texts.welcomeIcon = QStringLiteral("hammer");
+    texts.welcomeTitle = QStringLiteral("Récupérez l'espace des caches de build");
+    texts.welcomeMessage = QStringLiteral(
+        "Choisissez un dossier de code pour trouver les caches et artefacts régénérables (node_modules, "
+        "target, dist, .gradle…) à travers vos écosystèmes.");
+    texts.welcomeHint =
+        QStringLiteral("Astuce : filtrez les écosystèmes, puis cochez ce que vous voulez nettoyer.");
+    return texts;
+}
+
+FoundFolderTable::Options tableOptions() {
+    FoundFolderTable::Options options;
+    options.symbol = &BuildCachesView::symbol;
+    return options;
+}
+
+// A menu item's symbol that also tells its tick: the accent when ticked, the secondary colour when
+// not (the style marks a ticked item with an icon only by a faint frame), and the highlighted text
+// colour on the hovered item, whose background is the accent.
+QIcon toggleIcon(const QString& symbol, const QPalette& palette) {
+    constexpr int size = 16;
+    const QColor hovered = palette.color(QPalette::Active, QPalette::HighlightedText);
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        icon.addPixmap(SymbolIcon::pixmap(symbol, size, Colors::accent(palette), ratio), QIcon::Normal,
+                       QIcon::On);
+        icon.addPixmap(SymbolIcon::pixmap(symbol, size, Colors::secondary(palette), ratio), QIcon::Normal,
+                       QIcon::Off);
+        for (const QIcon::State state : {QIcon::On, QIcon::Off}) {
+            icon.addPixmap(SymbolIcon::pixmap(symbol, size, hovered, ratio), QIcon::Active, state);
+        }
+    }
+    return icon;
+}
+
+}  // namespace
+
+QString BuildCachesView::menuText(std::size_t enabled) {
+    return QStringLiteral("Écosystèmes (%1)").arg(qulonglong(enabled));
+}
+
+QString BuildCachesView::symbol(const Entry& entry) {
+    const std::optional<Ecosystem> ecosystem = Ecosystem::first(entry.name);
+    return ecosystem ? ecosystem->icon() : QStringLiteral("shippingbox.fill");
+}
+
+BuildCachesView::BuildCachesView(BuildCachesViewModel& model, QWidget* parent)
+    : FolderSearchView(model, screenTexts(), tableOptions(), FoundFolderTable::actions({}), parent),
+      model_(model) {
+    // A menu of toggles that stays usable while a search runs; every item can be turned off.
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("ecosystemMenu"));
+    for (const Ecosystem ecosystem : Ecosystem::allCases()) {
+        QAction* item = menu_->addAction(ecosystem.displayName());
+        item->setCheckable(true);
+        item->setData(ecosystem.rawValue());
+        connect(item, &QAction::toggled, this,
+                [this, ecosystem](bool on) { model_.setEcosystemEnabled(ecosystem, on); });
+    }
+    menuButton_ = new QToolButton(this);
+    menuButton_->setObjectName(QStringLiteral("ecosystemButton"));
+    menuButton_->setIcon(SymbolIcon::icon("line.3.horizontal.decrease.circle"));
+    menuButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    menuButton_->setMenu(menu_);
+    menuButton_->setToolTip(QStringLiteral("Choisir les écosystèmes à rechercher"));
+    menuButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    addToolbarControl(menuButton_);
+
+    applyMenuColors();
+
+    connect(&model_, &BuildCachesViewModel::enabledEcosystemsChanged, this, &ListToolFrame::requestSync);
+    syncNow();
+}
+
+void BuildCachesView::changeEvent(QEvent* event) {
+    FolderSearchView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyMenuColors();
+}
+
+void BuildCachesView::applyMenuColors() {
+    for (QAction* item : menu_->actions()) {
+        item->setIcon(toggleIcon(Ecosystem::fromRawValue(item->data().toString())->icon(), palette()));
+    }
+}
+
+void BuildCachesView::sync() {
+    FolderSearchView::sync();
+    const std::set<Ecosystem>& enabled = model_.enabledEcosystems();
+    menuButton_->setText(menuText(enabled.size()));
+    for (QAction* item : menu_->actions()) {
+        const QSignalBlocker blocker(item);
+        item->setChecked(enabled.contains(*Ecosystem::fromRawValue(item->data().toString())));
+    }
+}
+
+}  // namespace quillmere

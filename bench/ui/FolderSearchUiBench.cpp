@@ -1,0 +1,22 @@
+#include "bench/ui/FolderSearchUiBench.h"
+
+#include <cstdio>
+
+#include "app/FolderSearchView.h"
+#include "app/FolderSearchViewModel.h"
+#include "bench/ui/StallMeter.h"
+
+namespace quillmere::uibench {
+
+int runFolderSearch(FolderSearchViewModel& model, FolderSearchView& view, const FilePath& folder) {
+    view.resize(900, 600);
+    view.show();
+    const StallReport report =
+        measureStalls([&] { model.open(folder); }, [&] { return model.state().isLoaded(); });
+    printReport(report);
+    std::printf("folders_found\t%lld\nlisted\t%zu\nbytes\t%lld\n", static_cast<long long>(model.scanTotal()),
+                model.entries().size(), static_cast<long long>(model.totalSize()));
+    return 0;
+}
+
+}  // namespace quillmere::uibench
