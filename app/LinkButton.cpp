@@ -1,10 +1,16 @@
 #include "app/LinkButton.h"
 
+#include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
+
+#include <algorithm>
 
 #include "app/Colors.h"
+#include "app/DisplayText.h"
 
 namespace quillmere {
 
@@ -17,13 +23,40 @@ LinkButton::LinkButton(const QString& text, QWidget* parent) : QAbstractButton(p
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Shrinks (down to a few letters) only when the row has no room for the whole text.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
 }
 
 QSize LinkButton::sizeHint() const {
     const QSize text = fontMetrics().size(textFlags, this->text());
     return {text.width() + 2 * padding, text.height() + 2 * padding};
+}
+
+QSize LinkButton::minimumSizeHint() const {
+    const QSize full = sizeHint();
+    const int shortest = fontMetrics().horizontalAdvance(QStringLiteral("Tout…")) + 2 * padding;
+    return {std::min(full.width(), shortest), full.height()};
+}
+
+QString LinkButton::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, width() - 2 * padding),
+                                    Qt::TextShowMnemonic);
+}
+
+bool LinkButton::event(QEvent* event) {
+    // A shortened link tells its whole text under the pointer; a whole one needs no tooltip.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (shownText() != text()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), DisplayText::toolTip(text()),
+                               this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 void LinkButton::paintEvent(QPaintEvent*) {
@@ -35,7 +68,7 @@ void LinkButton::paintEvent(QPaintEvent*) {
     shown.setUnderline(isEnabled() && underMouse());
     painter.setFont(shown);
     painter.setPen(color);
-    painter.drawText(rect().adjusted(padding, 0, -padding, 0), textFlags, text());
+    painter.drawText(rect().adjusted(padding, 0, -padding, 0), textFlags, shownText());
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

@@ -80,6 +80,28 @@ TEST_F(SelectionBarTest, SomethingTickedShowsCountAndSizeWithTheTrashEnabled) {
     EXPECT_FALSE(shown->trashButton()->isEnabled());
 }
 
+TEST_F(SelectionBarTest, ALongLinkIsShortenedInANarrowBarRatherThanCut) {
+    auto shown = bar(0, 0);
+    SelectionBar::Texts texts;
+    texts.selectAll = QStringLiteral("Cocher les doublons (garder 1 par groupe)");
+    shown->setTexts(texts);
+    LinkButton* link = shown->selectAllButton();
+
+    shown->resize(900, 44);
+    QApplication::processEvents();
+    EXPECT_EQ(link->shownText(), texts.selectAll);
+
+    shown->resize(330, 44);
+    QApplication::processEvents();
+    // Every control stays inside the bar, the trash button whole, the link shortened with "…".
+    const QRect trash = shown->trashButton()->geometry();
+    EXPECT_LE(link->geometry().right(), trash.left());
+    EXPECT_GE(trash.width(), shown->trashButton()->minimumSizeHint().width());
+    EXPECT_LE(trash.right(), shown->width());
+    EXPECT_TRUE(link->shownText().endsWith(QChar(0x2026))) << link->shownText().toStdString();
+    EXPECT_EQ(link->text(), texts.selectAll);  // what a screen reader reads
+}
+
 TEST(SelectionCheckbox, AClickTogglesExactlyItsOwnPath) {
     SelectionSet selection;
     selection.replace({FilePath("/d/other"), FilePath("/gone/from/the/list")});

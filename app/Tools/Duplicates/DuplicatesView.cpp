@@ -15,6 +15,7 @@
 #include "app/ContentUnavailableView.h"
 #include "app/DeleteConfirmation.h"
 #include "app/ElidedLabel.h"
+#include "app/ElidingButton.h"
 #include "app/EntryActions.h"
 #include "app/ExportButton.h"
 #include "app/Platform.h"
@@ -94,8 +95,9 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
             performDeletion(urls, permanently);
         });
 
+    // In the narrowest window the folder button shortens its label before anything is cut.
     choose_ =
-        new QPushButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
+        new ElidingButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
     choose_->setObjectName(QStringLiteral("chooseFolderButton"));
     connect(choose_, &QPushButton::clicked, this, &DuplicatesView::chooseFolder);
 
@@ -127,8 +129,8 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
     count_ = new ElidedLabel(QString(), this);
     count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
     count_->setObjectName(QStringLiteral("countLabel"));
-    // In a narrow window the count gives way; the buttons keep their whole labels.
-    for (QPushButton* button : {choose_, stop_, static_cast<QPushButton*>(export_)}) {
+    // In a narrow window the count gives way first; the other buttons keep their whole labels.
+    for (QPushButton* button : {stop_, static_cast<QPushButton*>(export_)}) {
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
