@@ -16,6 +16,7 @@
 #include "core/FileRemover.h"
 #include "core/SystemMessage.h"
 #include "core/Trash.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/TempDir.h"
 
 using quillmere::FilePath;
@@ -35,26 +36,6 @@ namespace {
         }                                                                                      \
     } while (0)
 
-constexpr int cannotMount = 125;
-
-// Runs `body` in a forked child with a mount namespace of its own, so it can mount file systems
-// that vanish with it. Nothing when this system does not allow it.
-std::optional<int> inMountNamespace(const std::function<int()>& body) {
-    pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            ::_exit(cannotMount);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    if (WEXITSTATUS(status) == cannotMount) return std::nullopt;
-    return WEXITSTATUS(status);
-}
-
 bool mountMemory(const FilePath& at) {
     return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=8m,mode=0755") == 0;
 }
@@ -71,7 +52,7 @@ std::string recordPath(const FilePath& inTrash) {
 }
 
 void expectInNamespace(const std::function<int()>& body) {
-    auto status = inMountNamespace(body);
+    auto status = quillmere::testing::runInMountNamespace(body);
     if (!status) GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(*status, 0);
 }
@@ -110,7 +91,7 @@ TEST(Trash, OtherFileSystemsUseTheirTopDirectoryTrash) {
     expectInNamespace([&] {
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         for (const FilePath& point : {ownTopdir, sticky, loose, trapped, readOnly}) {
-            if (!mountMemory(point)) return cannotMount;
+            if (!mountMemory(point)) return quillmere::testing::refused;
         }
 
         // No trash yet: ".Trash-$uid" is made, private, and the record's path is relative to the top.
@@ -177,7 +158,7 @@ TEST(Trash, RestoreComparesTheWholeRecordedPath) {
 
     expectInNamespace([&] {
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-        if (!mountMemory(topdir)) return cannotMount;
+        if (!mountMemory(topdir)) return quillmere::testing::refused;
         CHILD_CHECK(::mkdir(topdir.appending("a").c_str(), 0755) == 0);
         CHILD_CHECK(::mkdir(topdir.appending("a/sub").c_str(), 0755) == 0);
         const FilePath first = topdir.appending("a/sub/x");
@@ -222,10 +203,11 @@ TEST(Trash, PermanentRemovalStopsAtOtherMounts) {
     temp.writeFile("binder/loose.txt", "x");
 
     expectInNamespace([&] {
-        if (!mountMemory(inner)) return cannotMount;
+        if (!mountMemory(inner)) return quillmere::testing::refused;
         CHILD_CHECK(std::ofstream(inner.appending("inside.txt").bytes()) << "inside");
         // A bind mount shows the same device: only the mount itself tells it apart.
-        if (::mount(outside.c_str(), binder.c_str(), nullptr, MS_BIND, nullptr) != 0) return cannotMount;
+        if (::mount(outside.c_str(), binder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return quillmere::testing::refused;
 
         auto below = FileRemover::remove({holder, binder.parent()}, true);
         CHILD_CHECK(below.removed.empty() && below.failures.size() == 2);
