@@ -11,6 +11,7 @@
 #include "app/Colors.h"
 #include "app/DeleteConfirmation.h"
 #include "app/ElidedLabel.h"
+#include "app/ElidingButton.h"
 #include "app/EntrySortOrder.h"
 #include "app/ExportButton.h"
 #include "app/FolderSearchProgress.h"
@@ -39,7 +40,7 @@ int64_t sizeOf(const std::vector<Entry>& entries) {
 
 FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
                                    FoundFolderTable::Options tableOptions, EntryActions actions,
-                                   QWidget* parent)
+                                   QWidget* parent, ChooseButton chooseButton)
     : ListToolFrame(parent), model_(model), texts_(std::move(texts)) {
     setTitle(texts_.title);
     setSearchPrompt(QStringLiteral("Filtrer par chemin"));
@@ -54,8 +55,10 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
             selection_->clear();
         });
 
-    choose_ =
-        new QPushButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
+    const QIcon chooseIcon = SymbolIcon::icon("folder.badge.plus");
+    const QString chooseText = QStringLiteral("Choisir un dossier");
+    choose_ = chooseButton == ChooseButton::givesWay ? new ElidingButton(chooseIcon, chooseText, this)
+                                                     : new QPushButton(chooseIcon, chooseText, this);
     choose_->setObjectName(QStringLiteral("chooseFolderButton"));
     connect(choose_, &QPushButton::clicked, this, &FolderSearchView::chooseFolder);
 
@@ -71,9 +74,10 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
     count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
     count_->setObjectName(QStringLiteral("countLabel"));
     Typography::setTextColor(count_, Colors::secondary(palette()));
-    for (QWidget* fixed : std::initializer_list<QWidget*>{choose_, stop_, export_}) {
+    for (QWidget* fixed : std::initializer_list<QWidget*>{stop_, export_}) {
         fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
+    if (chooseButton == ChooseButton::whole) choose_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     QHBoxLayout* bar = toolbar();
     bar->addWidget(choose_, 0, Qt::AlignVCenter);
@@ -128,7 +132,8 @@ QString FolderSearchView::countText(std::size_t count, int64_t totalSize) const 
 
 void FolderSearchView::addToolbarControl(QWidget* control) {
     QHBoxLayout* bar = toolbar();
-    bar->insertWidget(bar->indexOf(stop_) + 1, control, 0, Qt::AlignVCenter);
+    bar->insertWidget(bar->indexOf(stop_) + 1 + toolbarControls_, control, 0, Qt::AlignVCenter);
+    ++toolbarControls_;
 }
 
 void FolderSearchView::changeEvent(QEvent* event) {

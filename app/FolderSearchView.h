@@ -26,7 +26,7 @@ class SelectionBar;
 class SelectionSet;
 class ToolWelcome;
 
-// The screen of a search for folders by name (build caches, Git repositories) over its
+// The screen of a search for folders by name (node_modules, build caches, Git repositories) over its
 // FolderSearchViewModel: the toolbar ("Choisir un dossier", "Arrêter", the tool's own controls,
 // then, once loaded, the export and the count), the two-form progress row, the banner of the last
 // deletion, the selection bar and the content of the model's state (welcome, "Recherche…", the
@@ -51,10 +51,15 @@ public:
         QString welcomeHint;
     };
 
+    // Whether "Choisir un dossier" keeps its whole text or gives way in a narrow row (an
+    // ElidingButton the tool fits itself).
+    enum class ChooseButton { whole, givesWay };
+
     // `tableOptions` and `actions` make the table; the deletion item of `actions` (its title as
     // given) asks this view's confirmation for that one folder, labelled with its name.
     FolderSearchView(FolderSearchViewModel& model, Texts texts, FoundFolderTable::Options tableOptions,
-                     EntryActions actions, QWidget* parent = nullptr);
+                     EntryActions actions, QWidget* parent = nullptr,
+                     ChooseButton chooseButton = ChooseButton::whole);
 
     // The ticked entries the filter shows, in list order.
     std::vector<Entry> selectedEntries() const;
@@ -71,8 +76,14 @@ protected:
     void sync() override;
     void changeEvent(QEvent* event) override;
 
-    // A control of the tool's own, after "Arrêter".
+    // A control of the tool's own, after "Arrêter" and the tool's controls added before it.
     void addToolbarControl(QWidget* control);
+
+    // The toolbar's shared parts, for a tool that fits the row itself.
+    QPushButton* chooseButton() const { return choose_; }
+    QPushButton* stopButton() const { return stop_; }
+    ExportButton* exportButton() const { return export_; }
+    ElidedLabel* countLabel() const { return count_; }
 
 private:
     void chooseFolder();
@@ -85,6 +96,7 @@ private:
 
     QPushButton* choose_;
     QPushButton* stop_;
+    int toolbarControls_ = 0;
     ExportButton* export_;
     ElidedLabel* count_;
     FolderSearchProgress* progress_;

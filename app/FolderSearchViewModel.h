@@ -26,7 +26,7 @@ namespace quillmere {
 
 struct FolderChoice;
 
-// What the models of the searches for folders by name share (the build caches, the Git
+// What the models of the searches for folders by name share (node_modules, the build caches, the Git
 // repositories): a folder is searched for every folder bearing one of the names the tool asks for
 // (searchedNames()), first finding them (discovery: the count goes up, the list stays empty), then
 // measuring each (sizing: the list grows, largest first). The list is filtered by path, ticked
