@@ -115,13 +115,9 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
     table_->setAccessibleName(texts_.title);
     for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) addContent(content);
 
-    for (auto signal :
-         {&FolderSearchViewModel::stateChanged, &FolderSearchViewModel::entriesChanged,
-          &FolderSearchViewModel::scanCompletedChanged, &FolderSearchViewModel::scanTotalChanged,
-          &FolderSearchViewModel::isDiscoveringChanged, &FolderSearchViewModel::statusMessageChanged,
-          &FolderSearchViewModel::undoableChanged, &FolderSearchViewModel::searchTextChanged}) {
+    for (auto signal : ListToolModel::changeSignals())
         connect(&model_, signal, this, &ListToolFrame::requestSync);
-    }
+    connect(&model_, &FolderSearchViewModel::scanTotalChanged, this, &ListToolFrame::requestSync);
     connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
 }
 

@@ -40,7 +40,7 @@ class ContentUnavailableView;
 //         showContent(table_);
 //     }
 //
-// The models these views observe share one shape (see LargeFilesViewModel): a QObject on the main
+// The models these views observe share one shape (see ListToolModel): a QObject on the main
 // thread with one change signal per property, set through assignChanged(); the scan as a
 // StreamReceiver member (replacing or destroying it cancels the scan); a replaceable stream source
 // (setStreamSource) that defaults to the core, so tests feed scripted snapshots; the open folder's

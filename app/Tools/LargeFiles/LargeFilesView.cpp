@@ -137,12 +137,9 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     table_->setAccessibleName(QStringLiteral("Gros fichiers"));
     for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) addContent(content);
 
-    for (auto signal : {&LargeFilesViewModel::stateChanged, &LargeFilesViewModel::entriesChanged,
-                        &LargeFilesViewModel::scanCompletedChanged,
-                        &LargeFilesViewModel::statusMessageChanged, &LargeFilesViewModel::undoableChanged,
-                        &LargeFilesViewModel::searchTextChanged, &LargeFilesViewModel::limitChanged}) {
+    for (auto signal : ListToolModel::changeSignals())
         connect(&model_, signal, this, &ListToolFrame::requestSync);
-    }
+    connect(&model_, &LargeFilesViewModel::limitChanged, this, &ListToolFrame::requestSync);
     connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
     syncNow();
 }
