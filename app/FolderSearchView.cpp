@@ -2,24 +2,20 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 
 #include <initializer_list>
 #include <unordered_set>
 
 #include "app/Colors.h"
-#include "app/DeleteConfirmation.h"
 #include "app/ElidedLabel.h"
 #include "app/ElidingButton.h"
-#include "app/EntrySortOrder.h"
 #include "app/ExportButton.h"
 #include "app/FolderSearchProgress.h"
 #include "app/FolderSearchViewModel.h"
-#include "app/Platform.h"
+#include "app/ListToolSelection.h"
 #include "app/RecentFolders.h"
 #include "app/ScanningView.h"
-#include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
 #include "app/SymbolIcon.h"
 #include "app/ToolWelcome.h"
@@ -27,16 +23,6 @@
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
-
-namespace {
-
-int64_t sizeOf(const std::vector<Entry>& entries) {
-    int64_t total = 0;
-    for (const Entry& entry : entries) total += entry.sizeBytes;
-    return total;
-}
-
-}  // namespace
 
 FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
                                    FoundFolderTable::Options tableOptions, EntryActions actions,
@@ -46,14 +32,6 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
     setSearchPrompt(QStringLiteral("Filtrer par chemin"));
     setSearchText(model_.searchText());
     connect(this, &ToolPage::searchTextChanged, &model_, &FolderSearchViewModel::setSearchText);
-
-    selection_ = new SelectionSet(this);
-    sortOrder_ = new EntrySortOrder(EntrySortOrder::largestFirst(), this);
-    confirmation_ =
-        new DeleteConfirmation(this, [this](const std::unordered_set<FilePath>& urls, bool permanently) {
-            model_.deleteSelected(urls, permanently);
-            selection_->clear();
-        });
 
     const QIcon chooseIcon = SymbolIcon::icon("folder.badge.plus");
     const QString chooseText = QStringLiteral("Choisir un dossier");
@@ -66,6 +44,7 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
     stop_->setObjectName(QStringLiteral("stopButton"));
     stop_->setToolTip(texts_.stopHelp);
     connect(stop_, &QPushButton::clicked, &model_, &FolderSearchViewModel::cancelScan);
+    lastControl_ = lastFocusable_ = stop_;
 
     export_ = new ExportButton({}, texts_.exportName, this);
     export_->setObjectName(QStringLiteral("exportButton"));
@@ -90,17 +69,11 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
     progress_->setObjectName(QStringLiteral("searchProgress"));
     setProgress(progress_);
 
-    selectionBar_ = new SelectionBar(
-        0, 0,
-        [this] {
-            SelectionSet::Paths shown;
-            for (const Entry& entry : model_.filteredEntries()) shown.insert(entry.url);
-            selection_->replace(std::move(shown));
-        },
-        [this] { selection_->clear(); },
-        [this] { confirmation_->request(PendingDeletion::many(selectedEntries())); }, this);
-    selectionBar_->setObjectName(QStringLiteral("selectionBar"));
-    setSelectionBar(selectionBar_);
+    ticks_ = new ListToolSelection(
+        this, [this] { return model_.filteredEntries(); },
+        [this](const std::unordered_set<FilePath>& urls, bool permanently) {
+            model_.deleteSelected(urls, permanently);
+        });
 
     welcome_ = new ToolWelcome(
         texts_.welcomeIcon, texts_.welcomeTitle, texts_.welcomeMessage, texts_.welcomeHint,
@@ -109,8 +82,9 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
     welcome_->setObjectName(QStringLiteral("welcome"));
     scanning_ = new ScanningView(texts_.scanningMessage);
     scanning_->setObjectName(QStringLiteral("scanningView"));
-    actions.onDelete = [this](const Entry& entry) { confirmation_->request(PendingDeletion::single(entry)); };
-    table_ = new FoundFolderTable(std::move(tableOptions), *selection_, *sortOrder_, std::move(actions));
+    actions.onDelete = [this](const Entry& entry) { ticks_->requestDeletion(entry); };
+    table_ = new FoundFolderTable(std::move(tableOptions), ticks_->selection(), ticks_->sortOrder(),
+                                  std::move(actions));
     table_->setObjectName(QStringLiteral("foundFolderTable"));
     table_->setAccessibleName(texts_.title);
     for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) addContent(content);
@@ -118,7 +92,6 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
     for (auto signal : ListToolModel::changeSignals())
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     connect(&model_, &FolderSearchViewModel::scanTotalChanged, this, &ListToolFrame::requestSync);
-    connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
 }
 
 QString FolderSearchView::countText(std::size_t count, int64_t totalSize) const {
@@ -128,8 +101,12 @@ QString FolderSearchView::countText(std::size_t count, int64_t totalSize) const 
 
 void FolderSearchView::addToolbarControl(QWidget* control) {
     QHBoxLayout* bar = toolbar();
-    bar->insertWidget(bar->indexOf(stop_) + 1 + toolbarControls_, control, 0, Qt::AlignVCenter);
-    ++toolbarControls_;
+    bar->insertWidget(bar->indexOf(lastControl_) + 1, control, 0, Qt::AlignVCenter);
+    lastControl_ = control;
+    // Made after the rest of the screen, yet reached by Tab where it shows.
+    if (control->focusPolicy() == Qt::NoFocus) return;
+    setTabOrder(lastFocusable_, control);
+    lastFocusable_ = control;
 }
 
 void FolderSearchView::changeEvent(QEvent* event) {
@@ -138,22 +115,15 @@ void FolderSearchView::changeEvent(QEvent* event) {
         Typography::setTextColor(count_, Colors::secondary(palette()));
 }
 
+SelectionSet& FolderSearchView::selection() const { return ticks_->selection(); }
+
+DeleteConfirmation& FolderSearchView::confirmation() const { return ticks_->confirmation(); }
+
 void FolderSearchView::chooseFolder() {
-    QPointer<FolderSearchView> self(this);
-    Platform::current().chooseFolder(this, [self](const FolderChoice& choice) {
-        if (!self) return;
-        self->selection_->clear();
-        self->model_.handleImport(choice);
-    });
+    ticks_->chooseFolder([this](const FolderChoice& choice) { model_.handleImport(choice); });
 }
 
-std::vector<Entry> FolderSearchView::selectedEntries() const {
-    std::vector<Entry> ticked;
-    for (const Entry& entry : model_.filteredEntries()) {
-        if (selection_->contains(entry.url)) ticked.push_back(entry);
-    }
-    return ticked;
-}
+std::vector<Entry> FolderSearchView::selectedEntries() const { return ticks_->selectedEntries(); }
 
 void FolderSearchView::sync() {
     const ToolState& state = model_.state();
@@ -178,14 +148,8 @@ void FolderSearchView::sync() {
                                model_.scanFraction());
     }
 
-    StatusBanner::Undo undo;
-    if (model_.undoable()) undo = [this] { model_.undoDeletion(); };
-    setStatus(model_.statusMessage(), std::move(undo));
-
-    const bool showsSelectionBar = (scanning || loaded) && !shown.empty();
-    setSelectionBarVisible(showsSelectionBar);
-    if (showsSelectionBar)
-        selectionBar_->setSelection(int64_t(selection_->size()), sizeOf(selectedEntries()));
+    setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
+    ticks_->syncBar(scanning || loaded, shown);
 
     if (state.isIdle()) {
         showContent(welcome_);

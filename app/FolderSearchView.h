@@ -17,12 +17,11 @@ namespace quillmere {
 
 class DeleteConfirmation;
 class ElidedLabel;
-class EntrySortOrder;
 class ExportButton;
 class FolderSearchProgress;
 class FolderSearchViewModel;
+class ListToolSelection;
 class ScanningView;
-class SelectionBar;
 class SelectionSet;
 class ToolWelcome;
 
@@ -64,8 +63,8 @@ public:
     // The ticked entries the filter shows, in list order.
     std::vector<Entry> selectedEntries() const;
 
-    SelectionSet& selection() const { return *selection_; }
-    DeleteConfirmation& confirmation() const { return *confirmation_; }
+    SelectionSet& selection() const;
+    DeleteConfirmation& confirmation() const;
     FoundFolderTable* table() const { return table_; }
     FolderSearchProgress* progress() const { return progress_; }
     const Texts& texts() const { return texts_; }
@@ -90,17 +89,17 @@ private:
 
     FolderSearchViewModel& model_;
     Texts texts_;
-    SelectionSet* selection_;
-    EntrySortOrder* sortOrder_;
-    DeleteConfirmation* confirmation_;
+    ListToolSelection* ticks_;
 
     QPushButton* choose_;
     QPushButton* stop_;
-    int toolbarControls_ = 0;
+    // The toolbar's control after which the next control of the tool goes, and the last of them
+    // that takes the focus.
+    QWidget* lastControl_;
+    QWidget* lastFocusable_;
     ExportButton* export_;
     ElidedLabel* count_;
     FolderSearchProgress* progress_;
-    SelectionBar* selectionBar_;
     ToolWelcome* welcome_;
     ScanningView* scanning_;
     FoundFolderTable* table_;

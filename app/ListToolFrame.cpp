@@ -105,6 +105,10 @@ void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanne
     setRowVisible(bannerRow_, message.has_value());
 }
 
+void ListToolFrame::setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo) {
+    setStatus(message, undoable ? std::move(undo) : StatusBanner::Undo{});
+}
+
 bool ListToolFrame::isStatusVisible() const { return !bannerRow_.holder->isHidden(); }
 
 void ListToolFrame::setNotice(QWidget* notice) { place(notice_, notice); }

@@ -66,6 +66,9 @@ public:
     // Shows the banner with `message`, and its "Annuler" link only with `onUndo`; hides it for
     // no message.
     void setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo = {});
+    // The banner of a model's last deletion: `message`, with "Annuler" running `undo` while
+    // `undoable`.
+    void setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo);
     StatusBanner* statusBanner() const { return banner_; }
     bool isStatusVisible() const;
 

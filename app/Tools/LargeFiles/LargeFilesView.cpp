@@ -4,22 +4,19 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include <unordered_set>
 
 #include "app/Colors.h"
-#include "app/DeleteConfirmation.h"
 #include "app/ElidedLabel.h"
-#include "app/EntrySortOrder.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
+#include "app/ListToolSelection.h"
 #include "app/Platform.h"
 #include "app/ProgressLine.h"
 #include "app/RecentFolders.h"
 #include "app/ScanningView.h"
-#include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
 #include "app/SymbolIcon.h"
 #include "app/ToolWelcome.h"
@@ -28,16 +25,6 @@
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
-
-namespace {
-
-int64_t sizeOf(const std::vector<Entry>& entries) {
-    int64_t total = 0;
-    for (const Entry& entry : entries) total += entry.sizeBytes;
-    return total;
-}
-
-}  // namespace
 
 QString LargeFilesView::countText(std::size_t count, int64_t totalSize) {
     return QStringLiteral("%1 fichiers · %2")
@@ -55,14 +42,6 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     setSearchPrompt(QStringLiteral("Filtrer par chemin"));
     setSearchText(model_.searchText());
     connect(this, &ToolPage::searchTextChanged, &model_, &LargeFilesViewModel::setSearchText);
-
-    selection_ = new SelectionSet(this);
-    sortOrder_ = new EntrySortOrder(EntrySortOrder::largestFirst(), this);
-    confirmation_ =
-        new DeleteConfirmation(this, [this](const std::unordered_set<FilePath>& urls, bool permanently) {
-            model_.deleteSelected(urls, permanently);
-            selection_->clear();
-        });
 
     choose_ =
         new QPushButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
@@ -107,17 +86,11 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     progress_ = new ProgressLine(progressText(0), this);
     setProgress(progress_);
 
-    selectionBar_ = new SelectionBar(
-        0, 0,
-        [this] {
-            SelectionSet::Paths shown;
-            for (const Entry& entry : model_.filteredEntries()) shown.insert(entry.url);
-            selection_->replace(std::move(shown));
-        },
-        [this] { selection_->clear(); },
-        [this] { confirmation_->request(PendingDeletion::many(selectedEntries())); }, this);
-    selectionBar_->setObjectName(QStringLiteral("selectionBar"));
-    setSelectionBar(selectionBar_);
+    ticks_ = new ListToolSelection(
+        this, [this] { return model_.filteredEntries(); },
+        [this](const std::unordered_set<FilePath>& urls, bool permanently) {
+            model_.deleteSelected(urls, permanently);
+        });
 
     welcome_ = new ToolWelcome(
         QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("Traquez les plus gros fichiers"),
@@ -130,9 +103,9 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     scanning_ = new ScanningView(QStringLiteral("Recherche des gros fichiers…"));
     scanning_->setObjectName(QStringLiteral("scanningView"));
     table_ = new EntryTable(
-        *sortOrder_, QStringLiteral("Fichier"), false, *selection_,
+        ticks_->sortOrder(), QStringLiteral("Fichier"), false, ticks_->selection(),
         [](const Entry& entry) { Platform::current().reveal(entry.url); },
-        [this](const Entry& entry) { confirmation_->request(PendingDeletion::single(entry)); });
+        [this](const Entry& entry) { ticks_->requestDeletion(entry); });
     table_->setObjectName(QStringLiteral("entryTable"));
     table_->setAccessibleName(QStringLiteral("Gros fichiers"));
     for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) addContent(content);
@@ -140,7 +113,6 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     for (auto signal : ListToolModel::changeSignals())
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     connect(&model_, &LargeFilesViewModel::limitChanged, this, &ListToolFrame::requestSync);
-    connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
     syncNow();
 }
 
@@ -157,22 +129,15 @@ void LargeFilesView::fillLimitPicker() {
     }
 }
 
+SelectionSet& LargeFilesView::selection() const { return ticks_->selection(); }
+
+DeleteConfirmation& LargeFilesView::confirmation() const { return ticks_->confirmation(); }
+
 void LargeFilesView::chooseFolder() {
-    QPointer<LargeFilesView> self(this);
-    Platform::current().chooseFolder(this, [self](const FolderChoice& choice) {
-        if (!self) return;
-        self->selection_->clear();
-        self->model_.handleImport(choice);
-    });
+    ticks_->chooseFolder([this](const FolderChoice& choice) { model_.handleImport(choice); });
 }
 
-std::vector<Entry> LargeFilesView::selectedEntries() const {
-    std::vector<Entry> ticked;
-    for (const Entry& entry : model_.filteredEntries()) {
-        if (selection_->contains(entry.url)) ticked.push_back(entry);
-    }
-    return ticked;
-}
+std::vector<Entry> LargeFilesView::selectedEntries() const { return ticks_->selectedEntries(); }
 
 void LargeFilesView::sync() {
     const ToolState& state = model_.state();
@@ -199,14 +164,8 @@ void LargeFilesView::sync() {
     setProgressVisible(scanning);
     if (scanning) progress_->setText(progressText(model_.scanCompleted()));
 
-    StatusBanner::Undo undo;
-    if (model_.undoable()) undo = [this] { model_.undoDeletion(); };
-    setStatus(model_.statusMessage(), std::move(undo));
-
-    const bool showsSelectionBar = (scanning || loaded) && !shown.empty();
-    setSelectionBarVisible(showsSelectionBar);
-    if (showsSelectionBar)
-        selectionBar_->setSelection(int64_t(selection_->size()), sizeOf(selectedEntries()));
+    setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
+    ticks_->syncBar(scanning || loaded, shown);
 
     if (state.isIdle()) {
         showContent(welcome_);

@@ -14,13 +14,12 @@ namespace quillmere {
 
 class DeleteConfirmation;
 class ElidedLabel;
-class EntrySortOrder;
 class EntryTable;
 class ExportButton;
 class LargeFilesViewModel;
+class ListToolSelection;
 class ProgressLine;
 class ScanningView;
-class SelectionBar;
 class SelectionSet;
 class ToolWelcome;
 
@@ -36,8 +35,8 @@ public:
     // The ticked entries the filter shows, in list order.
     std::vector<Entry> selectedEntries() const;
 
-    SelectionSet& selection() const { return *selection_; }
-    DeleteConfirmation& confirmation() const { return *confirmation_; }
+    SelectionSet& selection() const;
+    DeleteConfirmation& confirmation() const;
 
     // "1204 fichiers · 3,4 Go".
     static QString countText(std::size_t count, int64_t totalSize);
@@ -53,9 +52,7 @@ private:
     void fillLimitPicker();
 
     LargeFilesViewModel& model_;
-    SelectionSet* selection_;
-    EntrySortOrder* sortOrder_;
-    DeleteConfirmation* confirmation_;
+    ListToolSelection* ticks_;
 
     QPushButton* choose_;
     QPushButton* stop_;
@@ -63,7 +60,6 @@ private:
     ExportButton* export_;
     ElidedLabel* count_;
     ProgressLine* progress_;
-    SelectionBar* selectionBar_;
     ToolWelcome* welcome_;
     ScanningView* scanning_;
     EntryTable* table_;

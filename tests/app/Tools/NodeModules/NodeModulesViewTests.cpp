@@ -312,5 +312,18 @@ TEST_F(NodeModulesViewTest, ARowsMenuProposesThatFolderAloneAndAnEmptySearchShow
     EXPECT_EQ(view().errorView()->description(), "Sélection impossible : Accès refusé");
 }
 
+TEST_F(NodeModulesViewTest, TabGoesThroughTheToolbarInTheOrderItShows) {
+    // The age picker and the old-folders button are made after the shared parts of the screen.
+    const QStringList toolbar{"chooseFolderButton", "stopButton", "thresholdPicker", "deleteOldButton",
+                              "exportButton"};
+    QStringList reached;
+    QWidget* widget = part("chooseFolderButton");
+    do {
+        if (toolbar.contains(widget->objectName())) reached << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != part("chooseFolderButton"));
+    EXPECT_EQ(reached, toolbar);
+}
+
 }  // namespace
 }  // namespace quillmere
