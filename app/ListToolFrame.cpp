@@ -141,6 +141,20 @@ void ListToolFrame::showError(const QString& message) {
     showContent(error_);
 }
 
+bool ListToolFrame::showStateContent(const ToolState& state, bool listed, QWidget* welcome,
+                                     QWidget* scanning) {
+    if (state.isIdle()) {
+        showContent(welcome);
+    } else if (state.isError()) {
+        showError(state.message);
+    } else if (state.isScanning() && !listed) {
+        showContent(scanning);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void ListToolFrame::requestSync() {
     if (syncPending_) return;
     syncPending_ = true;

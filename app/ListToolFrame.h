@@ -7,6 +7,7 @@
 
 #include "app/StatusBanner.h"
 #include "app/ToolPage.h"
+#include "app/ToolState.h"
 
 class QHBoxLayout;
 class QStackedWidget;
@@ -90,6 +91,9 @@ public:
     QWidget* currentContent() const;
     // The "Erreur" screen with `message` verbatim, as the content.
     void showError(const QString& message);
+    // The content of a list tool's state: `welcome` while idle, the "Erreur" screen, `scanning`
+    // while the scan has `listed` nothing yet. False, showing nothing, where the list is to show.
+    bool showStateContent(const ToolState& state, bool listed, QWidget* welcome, QWidget* scanning);
     ContentUnavailableView* errorView() const { return error_; }
 
 public slots:

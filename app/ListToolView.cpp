@@ -132,13 +132,7 @@ void ListToolView::sync() {
     setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
     ticks_->syncBar(scanning || loaded, shown);
 
-    if (state.isIdle()) {
-        showContent(welcome_);
-    } else if (state.isError()) {
-        showError(state.message);
-    } else if (scanning && model_.entries().empty()) {
-        showContent(scanning_);
-    } else {
+    if (!showStateContent(state, !model_.entries().empty(), welcome_, scanning_)) {
         if (table_->entries() != shown) table_->setEntries(shown);
         showContent(table_);
     }

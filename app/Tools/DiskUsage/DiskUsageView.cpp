@@ -247,13 +247,8 @@ void DiskUsageView::sync() {
     ticks_->syncBar(!useTreemap_ && (scanning || loaded), shown);
     fitToolbar();  // the buttons shown changed, and so did the room they need
 
-    if (state.isIdle()) {
-        showContent(welcome_);
-    } else if (state.isError()) {
-        showError(state.message);
-    } else if (scanning && model_.entries().empty()) {
-        showContent(scanning_);
-    } else if (useTreemap_) {
+    if (showStateContent(state, !model_.entries().empty(), welcome_, scanning_)) return;
+    if (useTreemap_) {
         treemap_->setEntries(shown);
         showContent(treemap_);
     } else {
