@@ -33,13 +33,16 @@ class ContentUnavailableView;
 //
 //     table_ = new EntryTable(...);            // no parent: the frame's content stack takes it
 //     addContent(table_);                      // likewise welcome, scanning view
-//     connect(&model, &LargeFilesViewModel::entriesChanged, this, &ListToolFrame::requestSync);
+//     connect(&model, &FolderNavigatorViewModel::entriesChanged, this, &ListToolFrame::requestSync);
 //     ...
-//     void LargeFilesView::sync() {
+//     void DiskUsageView::sync() {
 //         setProgressVisible(model_.state().isScanning());
-//         setStatus(model_.statusMessage(), model_.undoable() ? undo : StatusBanner::Undo{});
-//         showContent(table_);
+//         setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { ... });
+//         if (!showStateContent(model_.state(), !model_.entries().empty(), welcome_, scanning_))
+//             showContent(table_);
 //     }
+//
+// ListToolView is this frame over a ListToolModel, with the parts those tools share.
 //
 // The models these views observe share one shape (see ListToolModel): a QObject on the main
 // thread with one change signal per property, set through assignChanged(); the scan as a
