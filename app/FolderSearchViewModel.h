@@ -26,8 +26,8 @@ public:
     // Replaces where searches come from; the next search uses it.
     void setStreamSource(StreamSource source);
 
-    // Folders measured so far: scanCompleted(). While discovering: the folders found so far; while
-    // sizing: the folders to measure.
+    // While discovering: the folders found so far; while sizing: the folders to measure, of which
+    // scanCompleted() are measured.
     int64_t scanTotal() const { return scanTotal_; }
     // scanCompleted / scanTotal; 0 while scanTotal is below 1.
     double scanFraction() const;
