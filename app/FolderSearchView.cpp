@@ -1,124 +1,32 @@
 #include "app/FolderSearchView.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QPointer>
-#include <QPushButton>
-
-#include <initializer_list>
-#include <unordered_set>
-
-#include "app/Colors.h"
-#include "app/DeleteConfirmation.h"
-#include "app/ElidedLabel.h"
-#include "app/EntrySortOrder.h"
-#include "app/ExportButton.h"
 #include "app/FolderSearchProgress.h"
 #include "app/FolderSearchViewModel.h"
-#include "app/Platform.h"
-#include "app/RecentFolders.h"
-#include "app/ScanningView.h"
-#include "app/SelectionBar.h"
-#include "app/SelectionSet.h"
-#include "app/SymbolIcon.h"
-#include "app/ToolWelcome.h"
-#include "app/Typography.h"
+#include "app/ListToolSelection.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
 
-namespace {
-
-int64_t sizeOf(const std::vector<Entry>& entries) {
-    int64_t total = 0;
-    for (const Entry& entry : entries) total += entry.sizeBytes;
-    return total;
-}
-
-}  // namespace
-
 FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
                                    FoundFolderTable::Options tableOptions, EntryActions actions,
-                                   QWidget* parent)
-    : ListToolFrame(parent), model_(model), texts_(std::move(texts)) {
-    setTitle(texts_.title);
-    setSearchPrompt(QStringLiteral("Filtrer par chemin"));
-    setSearchText(model_.searchText());
-    connect(this, &ToolPage::searchTextChanged, &model_, &FolderSearchViewModel::setSearchText);
-
-    selection_ = new SelectionSet(this);
-    sortOrder_ = new EntrySortOrder(EntrySortOrder::largestFirst(), this);
-    confirmation_ =
-        new DeleteConfirmation(this, [this](const std::unordered_set<FilePath>& urls, bool permanently) {
-            model_.deleteSelected(urls, permanently);
-            selection_->clear();
-        });
-
-    choose_ =
-        new QPushButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
-    choose_->setObjectName(QStringLiteral("chooseFolderButton"));
-    connect(choose_, &QPushButton::clicked, this, &FolderSearchView::chooseFolder);
-
-    stop_ = new QPushButton(SymbolIcon::icon("stop.circle"), QStringLiteral("Arrêter"), this);
-    stop_->setObjectName(QStringLiteral("stopButton"));
-    stop_->setToolTip(texts_.stopHelp);
-    connect(stop_, &QPushButton::clicked, &model_, &FolderSearchViewModel::cancelScan);
-
-    export_ = new ExportButton({}, texts_.exportName, this);
-    export_->setObjectName(QStringLiteral("exportButton"));
-    // The one part of the row that gives way in a narrow window.
-    count_ = new ElidedLabel(QString(), this);
-    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
-    count_->setObjectName(QStringLiteral("countLabel"));
-    Typography::setTextColor(count_, Colors::secondary(palette()));
-    for (QWidget* fixed : std::initializer_list<QWidget*>{choose_, stop_, export_}) {
-        fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QHBoxLayout* bar = toolbar();
-    bar->addWidget(choose_, 0, Qt::AlignVCenter);
-    bar->addWidget(stop_, 0, Qt::AlignVCenter);
-    bar->addStretch(1);
-    bar->addWidget(export_, 0, Qt::AlignVCenter);
-    bar->addWidget(count_, 1, Qt::AlignVCenter);
-
+                                   QWidget* parent, ChooseButton chooseButton)
+    : ListToolView(
+          model, texts, [this](std::size_t count, int64_t totalSize) { return countText(count, totalSize); },
+          parent, chooseButton),
+      model_(model),
+      texts_(std::move(texts)) {
     progress_ = new FolderSearchProgress(texts_.foundNoun, this);
     progress_->setObjectName(QStringLiteral("searchProgress"));
     setProgress(progress_);
 
-    selectionBar_ = new SelectionBar(
-        0, 0,
-        [this] {
-            SelectionSet::Paths shown;
-            for (const Entry& entry : model_.filteredEntries()) shown.insert(entry.url);
-            selection_->replace(std::move(shown));
-        },
-        [this] { selection_->clear(); },
-        [this] { confirmation_->request(PendingDeletion::many(selectedEntries())); }, this);
-    selectionBar_->setObjectName(QStringLiteral("selectionBar"));
-    setSelectionBar(selectionBar_);
-
-    welcome_ = new ToolWelcome(
-        texts_.welcomeIcon, texts_.welcomeTitle, texts_.welcomeMessage, texts_.welcomeHint,
-        QStringLiteral("Choisir un dossier"), [this] { chooseFolder(); }, Colors::accent(palette()),
-        RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); });
-    welcome_->setObjectName(QStringLiteral("welcome"));
-    scanning_ = new ScanningView(texts_.scanningMessage);
-    scanning_->setObjectName(QStringLiteral("scanningView"));
-    actions.onDelete = [this](const Entry& entry) { confirmation_->request(PendingDeletion::single(entry)); };
-    table_ = new FoundFolderTable(std::move(tableOptions), *selection_, *sortOrder_, std::move(actions));
+    actions.onDelete = [this](const Entry& entry) { ticks().requestDeletion(entry); };
+    table_ = new FoundFolderTable(std::move(tableOptions), ticks().selection(), ticks().sortOrder(),
+                                  std::move(actions));
     table_->setObjectName(QStringLiteral("foundFolderTable"));
     table_->setAccessibleName(texts_.title);
-    for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) addContent(content);
+    setTable(table_);
 
-    for (auto signal :
-         {&FolderSearchViewModel::stateChanged, &FolderSearchViewModel::entriesChanged,
-          &FolderSearchViewModel::scanCompletedChanged, &FolderSearchViewModel::scanTotalChanged,
-          &FolderSearchViewModel::isDiscoveringChanged, &FolderSearchViewModel::statusMessageChanged,
-          &FolderSearchViewModel::undoableChanged, &FolderSearchViewModel::searchTextChanged}) {
-        connect(&model_, signal, this, &ListToolFrame::requestSync);
-    }
-    connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
+    connect(&model_, &FolderSearchViewModel::scanTotalChanged, this, &ListToolFrame::requestSync);
 }
 
 QString FolderSearchView::countText(std::size_t count, int64_t totalSize) const {
@@ -126,75 +34,13 @@ QString FolderSearchView::countText(std::size_t count, int64_t totalSize) const 
         .arg(QString::fromStdString(SizeFormatter::string(totalSize)));
 }
 
-void FolderSearchView::addToolbarControl(QWidget* control) {
-    QHBoxLayout* bar = toolbar();
-    bar->insertWidget(bar->indexOf(stop_) + 1, control, 0, Qt::AlignVCenter);
-}
-
-void FolderSearchView::changeEvent(QEvent* event) {
-    ListToolFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        Typography::setTextColor(count_, Colors::secondary(palette()));
-}
-
-void FolderSearchView::chooseFolder() {
-    QPointer<FolderSearchView> self(this);
-    Platform::current().chooseFolder(this, [self](const FolderChoice& choice) {
-        if (!self) return;
-        self->selection_->clear();
-        self->model_.handleImport(choice);
-    });
-}
-
-std::vector<Entry> FolderSearchView::selectedEntries() const {
-    std::vector<Entry> ticked;
-    for (const Entry& entry : model_.filteredEntries()) {
-        if (selection_->contains(entry.url)) ticked.push_back(entry);
-    }
-    return ticked;
-}
-
 void FolderSearchView::sync() {
-    const ToolState& state = model_.state();
-    const bool scanning = state.isScanning();
-    const bool loaded = state.isLoaded();
-    const std::vector<Entry> shown = model_.filteredEntries();
-
-    choose_->setEnabled(!scanning);
-    stop_->setVisible(scanning);
-    export_->setVisible(loaded);
-    count_->setVisible(loaded);
-    if (loaded) {
-        if (export_->entries() != shown) export_->setEntries(shown);
-        const QString count = countText(model_.entries().size(), model_.totalSize());
-        count_->setText(count);
-        count_->setAccessibleName(count);  // painted text: screen readers need it spelled out
-    }
-
+    ListToolView::sync();
+    const bool scanning = model_.state().isScanning();
     setProgressVisible(scanning);
     if (scanning) {
         progress_->setProgress(model_.isDiscovering(), model_.scanTotal(), model_.scanCompleted(),
                                model_.scanFraction());
-    }
-
-    StatusBanner::Undo undo;
-    if (model_.undoable()) undo = [this] { model_.undoDeletion(); };
-    setStatus(model_.statusMessage(), std::move(undo));
-
-    const bool showsSelectionBar = (scanning || loaded) && !shown.empty();
-    setSelectionBarVisible(showsSelectionBar);
-    if (showsSelectionBar)
-        selectionBar_->setSelection(int64_t(selection_->size()), sizeOf(selectedEntries()));
-
-    if (state.isIdle()) {
-        showContent(welcome_);
-    } else if (state.isError()) {
-        showError(state.message);
-    } else if (scanning && model_.entries().empty()) {
-        showContent(scanning_);
-    } else {
-        if (table_->entries() != shown) table_->setEntries(shown);
-        showContent(table_);
     }
 }
 

@@ -3,64 +3,37 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 #include "app/EntryActions.h"
 #include "app/FoundFolderTable.h"
-#include "app/ListToolFrame.h"
-#include "core/Entry.h"
-
-class QLabel;
-class QPushButton;
+#include "app/ListToolView.h"
 
 namespace quillmere {
 
-class DeleteConfirmation;
-class ElidedLabel;
-class EntrySortOrder;
-class ExportButton;
 class FolderSearchProgress;
 class FolderSearchViewModel;
-class ScanningView;
-class SelectionBar;
-class SelectionSet;
-class ToolWelcome;
 
-// The screen of a search for folders by name (build caches, Git repositories) over its
-// FolderSearchViewModel: the toolbar ("Choisir un dossier", "Arrêter", the tool's own controls,
-// then, once loaded, the export and the count), the two-form progress row, the banner of the last
-// deletion, the selection bar and the content of the model's state (welcome, "Recherche…", the
-// table of found folders, the error). The ticks, the sort order and a pending confirmation are the
-// view's own and start afresh each time the view is built.
+// The screen of a search for folders by name (node_modules, build caches, Git repositories) over
+// its FolderSearchViewModel: the list tools' screen with the two-form progress row and the table
+// of found folders.
 //
 // A tool gives its texts and its table, adds its controls with addToolbarControl(), calls
 // syncNow() at the end of its constructor and extends sync() for its controls.
-class FolderSearchView : public ListToolFrame {
+class FolderSearchView : public ListToolView {
     Q_OBJECT
 public:
-    struct Texts {
-        QString title;            // the header's title, and the table's accessible name
-        QString foundNoun;        // "Recherche… 12 <noun> trouvés"
-        QString stopHelp;         // the tooltip of "Arrêter"
-        QString countFormat;      // "%1 trouvés · %2": the number of all entries, their total size
-        QString exportName;       // the CSV file's name without ".csv"
-        QString scanningMessage;  // while nothing is measured yet
-        QString welcomeIcon;
-        QString welcomeTitle;
-        QString welcomeMessage;
-        QString welcomeHint;
+    struct Texts : ListToolView::Texts {
+        QString foundNoun;    // "Recherche… 12 <noun> trouvés"
+        QString countFormat;  // "%1 trouvés · %2": the number of all entries, their total size
     };
 
-    // `tableOptions` and `actions` make the table; the deletion item of `actions` (its title as
-    // given) asks this view's confirmation for that one folder, labelled with its name.
+    // `tableOptions` and `actions` make the table, whose accessible name is the title; the
+    // deletion item of `actions` (its title as given) asks this view's confirmation for that one
+    // folder, labelled with its name.
     FolderSearchView(FolderSearchViewModel& model, Texts texts, FoundFolderTable::Options tableOptions,
-                     EntryActions actions, QWidget* parent = nullptr);
+                     EntryActions actions, QWidget* parent = nullptr,
+                     ChooseButton chooseButton = ChooseButton::whole);
 
-    // The ticked entries the filter shows, in list order.
-    std::vector<Entry> selectedEntries() const;
-
-    SelectionSet& selection() const { return *selection_; }
-    DeleteConfirmation& confirmation() const { return *confirmation_; }
     FoundFolderTable* table() const { return table_; }
     FolderSearchProgress* progress() const { return progress_; }
     const Texts& texts() const { return texts_; }
@@ -69,28 +42,11 @@ public:
 
 protected:
     void sync() override;
-    void changeEvent(QEvent* event) override;
-
-    // A control of the tool's own, after "Arrêter".
-    void addToolbarControl(QWidget* control);
 
 private:
-    void chooseFolder();
-
     FolderSearchViewModel& model_;
     Texts texts_;
-    SelectionSet* selection_;
-    EntrySortOrder* sortOrder_;
-    DeleteConfirmation* confirmation_;
-
-    QPushButton* choose_;
-    QPushButton* stop_;
-    ExportButton* export_;
-    ElidedLabel* count_;
     FolderSearchProgress* progress_;
-    SelectionBar* selectionBar_;
-    ToolWelcome* welcome_;
-    ScanningView* scanning_;
     FoundFolderTable* table_;
 };
 

@@ -105,6 +105,10 @@ void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanne
     setRowVisible(bannerRow_, message.has_value());
 }
 
+void ListToolFrame::setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo) {
+    setStatus(message, undoable ? std::move(undo) : StatusBanner::Undo{});
+}
+
 bool ListToolFrame::isStatusVisible() const { return !bannerRow_.holder->isHidden(); }
 
 void ListToolFrame::setNotice(QWidget* notice) { place(notice_, notice); }
@@ -135,6 +139,20 @@ void ListToolFrame::showError(const QString& message) {
         error_->setDescription(message);
     }
     showContent(error_);
+}
+
+bool ListToolFrame::showStateContent(const ToolState& state, bool listed, QWidget* welcome,
+                                     QWidget* scanning) {
+    if (state.isIdle()) {
+        showContent(welcome);
+    } else if (state.isError()) {
+        showError(state.message);
+    } else if (state.isScanning() && !listed) {
+        showContent(scanning);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void ListToolFrame::requestSync() {

@@ -7,6 +7,7 @@
 
 #include "app/StatusBanner.h"
 #include "app/ToolPage.h"
+#include "app/ToolState.h"
 
 class QHBoxLayout;
 class QStackedWidget;
@@ -32,15 +33,18 @@ class ContentUnavailableView;
 //
 //     table_ = new EntryTable(...);            // no parent: the frame's content stack takes it
 //     addContent(table_);                      // likewise welcome, scanning view
-//     connect(&model, &LargeFilesViewModel::entriesChanged, this, &ListToolFrame::requestSync);
+//     connect(&model, &FolderNavigatorViewModel::entriesChanged, this, &ListToolFrame::requestSync);
 //     ...
-//     void LargeFilesView::sync() {
+//     void DiskUsageView::sync() {
 //         setProgressVisible(model_.state().isScanning());
-//         setStatus(model_.statusMessage(), model_.undoable() ? undo : StatusBanner::Undo{});
-//         showContent(table_);
+//         setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { ... });
+//         if (!showStateContent(model_.state(), !model_.entries().empty(), welcome_, scanning_))
+//             showContent(table_);
 //     }
 //
-// The models these views observe share one shape (see LargeFilesViewModel): a QObject on the main
+// ListToolView is this frame over a ListToolModel, with the parts those tools share.
+//
+// The models these views observe share one shape (see ListToolModel): a QObject on the main
 // thread with one change signal per property, set through assignChanged(); the scan as a
 // StreamReceiver member (replacing or destroying it cancels the scan); a replaceable stream source
 // (setStreamSource) that defaults to the core, so tests feed scripted snapshots; the open folder's
@@ -66,6 +70,9 @@ public:
     // Shows the banner with `message`, and its "Annuler" link only with `onUndo`; hides it for
     // no message.
     void setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo = {});
+    // The banner of a model's last deletion: `message`, with "Annuler" running `undo` while
+    // `undoable`.
+    void setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo);
     StatusBanner* statusBanner() const { return banner_; }
     bool isStatusVisible() const;
 
@@ -87,6 +94,9 @@ public:
     QWidget* currentContent() const;
     // The "Erreur" screen with `message` verbatim, as the content.
     void showError(const QString& message);
+    // The content of a list tool's state: `welcome` while idle, the "Erreur" screen, `scanning`
+    // while the scan has `listed` nothing yet. False, showing nothing, where the list is to show.
+    bool showStateContent(const ToolState& state, bool listed, QWidget* welcome, QWidget* scanning);
     ContentUnavailableView* errorView() const { return error_; }
 
 public slots:

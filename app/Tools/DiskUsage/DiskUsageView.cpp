@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -10,16 +9,13 @@
 
 #include "app/Breadcrumb.h"
 #include "app/Colors.h"
-#include "app/DeleteConfirmation.h"
 #include "app/ElidedLabel.h"
-#include "app/EntrySortOrder.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
-#include "app/Platform.h"
+#include "app/ListToolSelection.h"
 #include "app/RecentFolders.h"
 #include "app/ScanProgressBar.h"
 #include "app/ScanningView.h"
-#include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
 #include "app/Settings.h"
 #include "app/SymbolIcon.h"
@@ -58,16 +54,7 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     setSearchText(model_.searchText());
     connect(this, &ToolPage::searchTextChanged, &model_, &FolderNavigatorViewModel::setSearchText);
 
-    selection_ = new SelectionSet(this);
-    sortOrder_ = new EntrySortOrder(EntrySortOrder::largestFirst(), this);
-    confirmation_ =
-        new DeleteConfirmation(this, [this](const std::unordered_set<FilePath>& urls, bool permanently) {
-            model_.deleteSelected(urls, permanently);
-            selection_->clear();
-        });
-    const auto requestDeletion = [this](const Entry& entry) {
-        confirmation_->request(PendingDeletion::single(entry));
-    };
+    const auto requestDeletion = [this](const Entry& entry) { ticks_->requestDeletion(entry); };
     const auto activate = [this](const Entry& entry) { model_.activate(entry); };
 
     back_ = toolbarButton("chevron.left", QStringLiteral("Retour"), "backButton", this);
@@ -117,17 +104,11 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     progress_->setObjectName(QStringLiteral("scanProgressBar"));
     setProgress(progress_);
 
-    selectionBar_ = new SelectionBar(
-        0, 0,
-        [this] {
-            SelectionSet::Paths shown;
-            for (const Entry& entry : model_.filteredEntries()) shown.insert(entry.url);
-            selection_->replace(std::move(shown));
-        },
-        [this] { selection_->clear(); },
-        [this] { confirmation_->request(PendingDeletion::many(selectedEntries())); }, this);
-    selectionBar_->setObjectName(QStringLiteral("selectionBar"));
-    setSelectionBar(selectionBar_);
+    ticks_ = new ListToolSelection(
+        this, [this] { return model_.filteredEntries(); },
+        [this](const std::unordered_set<FilePath>& urls, bool permanently) {
+            model_.deleteSelected(urls, permanently);
+        });
 
     welcome_ = new ToolWelcome(
         QStringLiteral("internaldrive"), QStringLiteral("Explorez votre espace disque"),
@@ -139,8 +120,8 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     welcome_->setObjectName(QStringLiteral("welcome"));
     scanning_ = new ScanningView(QStringLiteral("Analyse en cours…"), this);
     scanning_->setObjectName(QStringLiteral("scanningView"));
-    table_ = new EntryTable(*sortOrder_, QStringLiteral("Nom"), true, *selection_, activate, requestDeletion,
-                            this);
+    table_ = new EntryTable(ticks_->sortOrder(), QStringLiteral("Nom"), true, ticks_->selection(), activate,
+                            requestDeletion, this);
     table_->setObjectName(QStringLiteral("entryTable"));
     table_->setAccessibleName(QStringLiteral("Espace disque"));
     treemap_ = new TreemapView({}, activate, requestDeletion, maxTreemapTiles, this);
@@ -157,7 +138,6 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
           &FolderNavigatorViewModel::searchTextChanged, &FolderNavigatorViewModel::historyChanged}) {
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     }
-    connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
     syncNow();
 }
 
@@ -198,13 +178,12 @@ void DiskUsageView::changeEvent(QEvent* event) {
         Typography::setTextColor(count_, Colors::secondary(palette()));
 }
 
+SelectionSet& DiskUsageView::selection() const { return ticks_->selection(); }
+
+DeleteConfirmation& DiskUsageView::confirmation() const { return ticks_->confirmation(); }
+
 void DiskUsageView::chooseFolder() {
-    QPointer<DiskUsageView> self(this);
-    Platform::current().chooseFolder(this, [self](const FolderChoice& choice) {
-        if (!self) return;
-        self->selection_->clear();
-        self->model_.handleImport(choice);
-    });
+    ticks_->chooseFolder([this](const FolderChoice& choice) { model_.handleImport(choice); });
 }
 
 void DiskUsageView::setUseTreemap(bool treemap) {
@@ -214,13 +193,7 @@ void DiskUsageView::setUseTreemap(bool treemap) {
     requestSync();
 }
 
-std::vector<Entry> DiskUsageView::selectedEntries() const {
-    std::vector<Entry> ticked;
-    for (const Entry& entry : model_.filteredEntries()) {
-        if (selection_->contains(entry.url)) ticked.push_back(entry);
-    }
-    return ticked;
-}
+std::vector<Entry> DiskUsageView::selectedEntries() const { return ticks_->selectedEntries(); }
 
 // The export button keeps its own copy of the list shown. For a folder of 100,000 children that
 // copy is made on a turn of its own, not on the one that fills the table.
@@ -233,15 +206,6 @@ void DiskUsageView::scheduleExportUpdate() {
         std::vector<Entry> shown = model_.filteredEntries();
         if (export_->entries() != shown) export_->setEntries(std::move(shown));
     });
-}
-
-int64_t DiskUsageView::selectedSize(const std::vector<Entry>& shown) const {
-    int64_t total = 0;
-    if (selection_->empty()) return total;
-    for (const Entry& entry : shown) {
-        if (selection_->contains(entry.url)) total += entry.sizeBytes;
-    }
-    return total;
 }
 
 void DiskUsageView::sync() {
@@ -279,22 +243,12 @@ void DiskUsageView::sync() {
     if (showsProgress)
         progress_->setProgress(model_.scanFraction(), model_.scanCompleted(), model_.scanTotal());
 
-    StatusBanner::Undo undo;
-    if (model_.undoable()) undo = [this] { model_.undoDeletion(); };
-    setStatus(model_.statusMessage(), std::move(undo));
-
-    const bool showsSelectionBar = !useTreemap_ && (scanning || loaded) && !shown.empty();
-    setSelectionBarVisible(showsSelectionBar);
-    if (showsSelectionBar) selectionBar_->setSelection(int64_t(selection_->size()), selectedSize(shown));
+    setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
+    ticks_->syncBar(!useTreemap_ && (scanning || loaded), shown);
     fitToolbar();  // the buttons shown changed, and so did the room they need
 
-    if (state.isIdle()) {
-        showContent(welcome_);
-    } else if (state.isError()) {
-        showError(state.message);
-    } else if (scanning && model_.entries().empty()) {
-        showContent(scanning_);
-    } else if (useTreemap_) {
+    if (showStateContent(state, !model_.entries().empty(), welcome_, scanning_)) return;
+    if (useTreemap_) {
         treemap_->setEntries(shown);
         showContent(treemap_);
     } else {

@@ -13,13 +13,12 @@ class CompactButton;
 class DeleteConfirmation;
 class DisplayModePicker;
 class ElidedLabel;
-class EntrySortOrder;
 class EntryTable;
 class ExportButton;
 class FolderNavigatorViewModel;
+class ListToolSelection;
 class ScanProgressBar;
 class ScanningView;
-class SelectionBar;
 class SelectionSet;
 class ToolWelcome;
 class TreemapView;
@@ -41,8 +40,8 @@ public:
     std::vector<Entry> selectedEntries() const;
     bool usesTreemap() const { return useTreemap_; }
 
-    SelectionSet& selection() const { return *selection_; }
-    DeleteConfirmation& confirmation() const { return *confirmation_; }
+    SelectionSet& selection() const;
+    DeleteConfirmation& confirmation() const;
 
     // "12 éléments · 3,4 Go".
     static QString countText(std::size_t count, int64_t totalSize);
@@ -57,15 +56,11 @@ private:
     void setUseTreemap(bool treemap);
     void scheduleExportUpdate();
     void fitToolbar();
-    // The size of the ticked entries among `shown`.
-    int64_t selectedSize(const std::vector<Entry>& shown) const;
 
     FolderNavigatorViewModel& model_;
     bool useTreemap_;
     bool exportUpdatePending_ = false;
-    SelectionSet* selection_;
-    EntrySortOrder* sortOrder_;
-    DeleteConfirmation* confirmation_;
+    ListToolSelection* ticks_;
 
     CompactButton* back_;
     CompactButton* choose_;
@@ -76,7 +71,6 @@ private:
     ElidedLabel* count_;
     Breadcrumb* breadcrumb_;
     ScanProgressBar* progress_;
-    SelectionBar* selectionBar_;
     ToolWelcome* welcome_;
     ScanningView* scanning_;
     EntryTable* table_;

@@ -1,40 +1,32 @@
 #include "app/Tools/LargeFiles/LargeFilesView.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
+#include <QSignalBlocker>
 
-#include <unordered_set>
-
-#include "app/Colors.h"
-#include "app/DeleteConfirmation.h"
-#include "app/ElidedLabel.h"
-#include "app/EntrySortOrder.h"
 #include "app/EntryTable.h"
-#include "app/ExportButton.h"
+#include "app/ListToolSelection.h"
 #include "app/Platform.h"
 #include "app/ProgressLine.h"
-#include "app/RecentFolders.h"
-#include "app/ScanningView.h"
-#include "app/SelectionBar.h"
-#include "app/SelectionSet.h"
-#include "app/SymbolIcon.h"
-#include "app/ToolWelcome.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
-#include "app/Typography.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
 
 namespace {
 
-int64_t sizeOf(const std::vector<Entry>& entries) {
-    int64_t total = 0;
-    for (const Entry& entry : entries) total += entry.sizeBytes;
-    return total;
+ListToolView::Texts screenTexts() {
+    ListToolView::Texts texts;
+    texts.title = QStringLiteral("Gros fichiers");
+    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
+    texts.exportName = QStringLiteral("gros-fichiers");
+    texts.scanningMessage = QStringLiteral("Recherche des gros fichiers…");
+    texts.welcomeIcon = QStringLiteral("doc.text.magnifyingglass");
+    texts.welcomeTitle = QStringLiteral("Traquez les plus gros fichiers");
+    texts.welcomeMessage = QStringLiteral(
+        "Choisissez un dossier pour lister les fichiers les plus volumineux, où qu'ils se cachent dans "
+        "l'arborescence.");
+    texts.welcomeHint = QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer en une fois.");
+    return texts;
 }
 
 }  // namespace
@@ -50,30 +42,7 @@ QString LargeFilesView::progressText(int64_t completed) {
 }
 
 LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
-    : ListToolFrame(parent), model_(model) {
-    setTitle(QStringLiteral("Gros fichiers"));
-    setSearchPrompt(QStringLiteral("Filtrer par chemin"));
-    setSearchText(model_.searchText());
-    connect(this, &ToolPage::searchTextChanged, &model_, &LargeFilesViewModel::setSearchText);
-
-    selection_ = new SelectionSet(this);
-    sortOrder_ = new EntrySortOrder(EntrySortOrder::largestFirst(), this);
-    confirmation_ =
-        new DeleteConfirmation(this, [this](const std::unordered_set<FilePath>& urls, bool permanently) {
-            model_.deleteSelected(urls, permanently);
-            selection_->clear();
-        });
-
-    choose_ =
-        new QPushButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
-    choose_->setObjectName(QStringLiteral("chooseFolderButton"));
-    connect(choose_, &QPushButton::clicked, this, &LargeFilesView::chooseFolder);
-
-    stop_ = new QPushButton(SymbolIcon::icon("stop.circle"), QStringLiteral("Arrêter"), this);
-    stop_->setObjectName(QStringLiteral("stopButton"));
-    stop_->setToolTip(QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)"));
-    connect(stop_, &QPushButton::clicked, &model_, &LargeFilesViewModel::cancelScan);
-
+    : ListToolView(model, screenTexts(), &LargeFilesView::countText, parent), model_(model) {
     limit_ = new QComboBox(this);
     limit_->setObjectName(QStringLiteral("limitPicker"));
     limit_->setAccessibleName(QStringLiteral("Nombre"));
@@ -84,73 +53,21 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     // activated, not currentIndexChanged: choosing the shown count again is an assignment too.
     connect(limit_, &QComboBox::activated, this,
             [this](int index) { model_.setLimit(limit_->itemData(index).toLongLong()); });
-
-    export_ = new ExportButton({}, QStringLiteral("gros-fichiers"), this);
-    export_->setObjectName(QStringLiteral("exportButton"));
-    // The one part of the row that gives way in a narrow window.
-    count_ = new ElidedLabel(QString(), this);
-    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
-    count_->setObjectName(QStringLiteral("countLabel"));
-    Typography::setTextColor(count_, Colors::secondary(palette()));
-    for (QWidget* fixed : std::initializer_list<QWidget*>{choose_, stop_, export_}) {
-        fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QHBoxLayout* bar = toolbar();
-    bar->addWidget(choose_, 0, Qt::AlignVCenter);
-    bar->addWidget(stop_, 0, Qt::AlignVCenter);
-    bar->addWidget(limit_, 0, Qt::AlignVCenter);
-    bar->addStretch(1);
-    bar->addWidget(export_, 0, Qt::AlignVCenter);
-    bar->addWidget(count_, 1, Qt::AlignVCenter);
+    addToolbarControl(limit_);
 
     progress_ = new ProgressLine(progressText(0), this);
     setProgress(progress_);
 
-    selectionBar_ = new SelectionBar(
-        0, 0,
-        [this] {
-            SelectionSet::Paths shown;
-            for (const Entry& entry : model_.filteredEntries()) shown.insert(entry.url);
-            selection_->replace(std::move(shown));
-        },
-        [this] { selection_->clear(); },
-        [this] { confirmation_->request(PendingDeletion::many(selectedEntries())); }, this);
-    selectionBar_->setObjectName(QStringLiteral("selectionBar"));
-    setSelectionBar(selectionBar_);
-
-    welcome_ = new ToolWelcome(
-        QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("Traquez les plus gros fichiers"),
-        QStringLiteral("Choisissez un dossier pour lister les fichiers les plus volumineux, où qu'ils se "
-                       "cachent dans l'arborescence."),
-        QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer en une fois."),
-        QStringLiteral("Choisir un dossier"), [this] { chooseFolder(); }, Colors::accent(palette()),
-        RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); });
-    welcome_->setObjectName(QStringLiteral("welcome"));
-    scanning_ = new ScanningView(QStringLiteral("Recherche des gros fichiers…"));
-    scanning_->setObjectName(QStringLiteral("scanningView"));
     table_ = new EntryTable(
-        *sortOrder_, QStringLiteral("Fichier"), false, *selection_,
+        ticks().sortOrder(), QStringLiteral("Fichier"), false, ticks().selection(),
         [](const Entry& entry) { Platform::current().reveal(entry.url); },
-        [this](const Entry& entry) { confirmation_->request(PendingDeletion::single(entry)); });
+        [this](const Entry& entry) { ticks().requestDeletion(entry); });
     table_->setObjectName(QStringLiteral("entryTable"));
     table_->setAccessibleName(QStringLiteral("Gros fichiers"));
-    for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_}) addContent(content);
+    setTable(table_);
 
-    for (auto signal : {&LargeFilesViewModel::stateChanged, &LargeFilesViewModel::entriesChanged,
-                        &LargeFilesViewModel::scanCompletedChanged,
-                        &LargeFilesViewModel::statusMessageChanged, &LargeFilesViewModel::undoableChanged,
-                        &LargeFilesViewModel::searchTextChanged, &LargeFilesViewModel::limitChanged}) {
-        connect(&model_, signal, this, &ListToolFrame::requestSync);
-    }
-    connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
+    connect(&model_, &LargeFilesViewModel::limitChanged, this, &ListToolFrame::requestSync);
     syncNow();
-}
-
-void LargeFilesView::changeEvent(QEvent* event) {
-    ListToolFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        Typography::setTextColor(count_, Colors::secondary(palette()));
 }
 
 void LargeFilesView::fillLimitPicker() {
@@ -160,67 +77,16 @@ void LargeFilesView::fillLimitPicker() {
     }
 }
 
-void LargeFilesView::chooseFolder() {
-    QPointer<LargeFilesView> self(this);
-    Platform::current().chooseFolder(this, [self](const FolderChoice& choice) {
-        if (!self) return;
-        self->selection_->clear();
-        self->model_.handleImport(choice);
-    });
-}
-
-std::vector<Entry> LargeFilesView::selectedEntries() const {
-    std::vector<Entry> ticked;
-    for (const Entry& entry : model_.filteredEntries()) {
-        if (selection_->contains(entry.url)) ticked.push_back(entry);
-    }
-    return ticked;
-}
-
 void LargeFilesView::sync() {
-    const ToolState& state = model_.state();
-    const bool scanning = state.isScanning();
-    const bool loaded = state.isLoaded();
-    const std::vector<Entry> shown = model_.filteredEntries();
-
-    choose_->setEnabled(!scanning);
-    stop_->setVisible(scanning);
+    ListToolView::sync();
     {
         // A stored count that is not offered shows no current choice.
         const QSignalBlocker blocker(limit_);
         limit_->setCurrentIndex(limit_->findData(QVariant::fromValue(qlonglong(model_.limit()))));
     }
-    export_->setVisible(loaded);
-    count_->setVisible(loaded);
-    if (loaded) {
-        if (export_->entries() != shown) export_->setEntries(shown);
-        const QString count = countText(model_.entries().size(), model_.totalSize());
-        count_->setText(count);
-        count_->setAccessibleName(count);  // painted text: screen readers need it spelled out
-    }
-
+    const bool scanning = model_.state().isScanning();
     setProgressVisible(scanning);
     if (scanning) progress_->setText(progressText(model_.scanCompleted()));
-
-    StatusBanner::Undo undo;
-    if (model_.undoable()) undo = [this] { model_.undoDeletion(); };
-    setStatus(model_.statusMessage(), std::move(undo));
-
-    const bool showsSelectionBar = (scanning || loaded) && !shown.empty();
-    setSelectionBarVisible(showsSelectionBar);
-    if (showsSelectionBar)
-        selectionBar_->setSelection(int64_t(selection_->size()), sizeOf(selectedEntries()));
-
-    if (state.isIdle()) {
-        showContent(welcome_);
-    } else if (state.isError()) {
-        showError(state.message);
-    } else if (scanning && model_.entries().empty()) {
-        showContent(scanning_);
-    } else {
-        if (table_->entries() != shown) table_->setEntries(shown);
-        showContent(table_);
-    }
 }
 
 }  // namespace quillmere

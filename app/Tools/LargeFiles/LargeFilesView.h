@@ -1,43 +1,23 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "app/ListToolFrame.h"
-#include "core/Entry.h"
+#include "app/ListToolView.h"
 
 class QComboBox;
-class QLabel;
-class QPushButton;
 
 namespace quillmere {
 
-class DeleteConfirmation;
-class ElidedLabel;
-class EntrySortOrder;
 class EntryTable;
-class ExportButton;
 class LargeFilesViewModel;
 class ProgressLine;
-class ScanningView;
-class SelectionBar;
-class SelectionSet;
-class ToolWelcome;
 
-// The screen of "Gros fichiers" over its model: the toolbar (folder button, "Arrêter", the count
-// picker, export and the count of files), the progress line, the banner of the last deletion, the
-// selection bar and the content of the model's state. The ticks, the sort order and a pending
-// confirmation are this view's own and start afresh each time the view is built.
-class LargeFilesView : public ListToolFrame {
+// The screen of "Gros fichiers" over its model: the list tools' screen with the count picker in
+// the toolbar, the progress line and the table of files.
+class LargeFilesView : public ListToolView {
     Q_OBJECT
 public:
     explicit LargeFilesView(LargeFilesViewModel& model, QWidget* parent = nullptr);
-
-    // The ticked entries the filter shows, in list order.
-    std::vector<Entry> selectedEntries() const;
-
-    SelectionSet& selection() const { return *selection_; }
-    DeleteConfirmation& confirmation() const { return *confirmation_; }
 
     // "1204 fichiers · 3,4 Go".
     static QString countText(std::size_t count, int64_t totalSize);
@@ -46,26 +26,13 @@ public:
 
 protected:
     void sync() override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void chooseFolder();
     void fillLimitPicker();
 
     LargeFilesViewModel& model_;
-    SelectionSet* selection_;
-    EntrySortOrder* sortOrder_;
-    DeleteConfirmation* confirmation_;
-
-    QPushButton* choose_;
-    QPushButton* stop_;
     QComboBox* limit_;
-    ExportButton* export_;
-    ElidedLabel* count_;
     ProgressLine* progress_;
-    SelectionBar* selectionBar_;
-    ToolWelcome* welcome_;
-    ScanningView* scanning_;
     EntryTable* table_;
 };
 

@@ -1,6 +1,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ using namespace std::chrono;
 using Progress = FileScanner::ScanProgress;
 
 // The searches of every shot; they stay open so a shot can show a search still running.
-testing::ScriptedSource<Progress, const FilePath&>& searches() {
-    static auto& source = *new testing::ScriptedSource<Progress, const FilePath&>;
+testing::ScriptedSource<Progress, const std::set<std::string>&, const FilePath&>& searches() {
+    static auto& source =
+        *new testing::ScriptedSource<Progress, const std::set<std::string>&, const FilePath&>;
     return source;
 }
 

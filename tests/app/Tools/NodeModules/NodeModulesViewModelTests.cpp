@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace {
 using namespace std::chrono;
 using testing::deliverPending;
 using Progress = FileScanner::ScanProgress;
+using Names = std::set<std::string>;
 
 const Entry::Date now = Entry::Date(hours(24 * 20000));
 
@@ -45,7 +47,7 @@ protected:
         return model;
     }
 
-    testing::ScriptedSource<Progress, const FilePath&> scans_;
+    testing::ScriptedSource<Progress, const Names&, const FilePath&> scans_;
 };
 
 TEST_F(NodeModulesViewModelTest, TheThresholdStartsFromTheStoredName) {
@@ -94,7 +96,8 @@ TEST_F(NodeModulesViewModelTest, AScanGoesFromDiscoveryThroughSizingToTheList) {
     const FilePath root = temp_.makeFolder("projets");
     model->open(root);
     ASSERT_EQ(scans_.count(), 1u);
-    EXPECT_EQ(std::get<0>(scans_.calls()[0].arguments), root);
+    EXPECT_EQ(std::get<0>(scans_.calls()[0].arguments), Names{"node_modules"});
+    EXPECT_EQ(std::get<1>(scans_.calls()[0].arguments), root);
     EXPECT_EQ(RecentFolders::shared().urls().front(), root);
     EXPECT_TRUE(model->state().isScanning());
     EXPECT_TRUE(model->isDiscovering());

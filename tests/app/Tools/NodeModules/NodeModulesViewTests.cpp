@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ protected:
     W* part(const char* name) {
         return findByName<W>(&view(), QString::fromLatin1(name));
     }
-    FoundFolderTable* table() { return part<FoundFolderTable>("folderTable"); }
+    FoundFolderTable* table() { return part<FoundFolderTable>("foundFolderTable"); }
     FolderSearchProgress* progress() { return part<FolderSearchProgress>("searchProgress"); }
 
     // A node_modules folder on disk in project `project`, modified `age` ago (none: no date).
@@ -116,7 +117,7 @@ protected:
     }
     const ConfirmationRequest& lastConfirmation() { return platform_->confirmations.back().request; }
 
-    testing::ScriptedSource<Progress, const FilePath&> scans_;
+    testing::ScriptedSource<Progress, const std::set<std::string>&, const FilePath&> scans_;
     std::unique_ptr<NodeModulesViewModel> model_;
     std::unique_ptr<NodeModulesView> view_;
 };
@@ -309,6 +310,19 @@ TEST_F(NodeModulesViewTest, ARowsMenuProposesThatFolderAloneAndAnEmptySearchShow
     answerPicker(FolderChoice{{}, QStringLiteral("Accès refusé")});
     EXPECT_EQ(view().currentContent(), view().errorView());
     EXPECT_EQ(view().errorView()->description(), "Sélection impossible : Accès refusé");
+}
+
+TEST_F(NodeModulesViewTest, TabGoesThroughTheToolbarInTheOrderItShows) {
+    // The age picker and the old-folders button are made after the shared parts of the screen.
+    const QStringList toolbar{"chooseFolderButton", "stopButton", "thresholdPicker", "deleteOldButton",
+                              "exportButton"};
+    QStringList reached;
+    QWidget* widget = part("chooseFolderButton");
+    do {
+        if (toolbar.contains(widget->objectName())) reached << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != part("chooseFolderButton"));
+    EXPECT_EQ(reached, toolbar);
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "app/ListToolView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include <initializer_list>
+#include <unordered_set>
+
+#include "app/Colors.h"
+#include "app/ElidedLabel.h"
+#include "app/ElidingButton.h"
+#include "app/EntryTableView.h"
+#include "app/ExportButton.h"
+#include "app/ListToolModel.h"
+#include "app/ListToolSelection.h"
+#include "app/RecentFolders.h"
+#include "app/ScanningView.h"
+#include "app/SymbolIcon.h"
+#include "app/ToolWelcome.h"
+#include "app/Typography.h"
+
+namespace quillmere {
+
+ListToolView::ListToolView(ListToolModel& model, Texts texts, CountText countText, QWidget* parent,
+                           ChooseButton chooseButton)
+    : ListToolFrame(parent), model_(model), countText_(std::move(countText)) {
+    setTitle(texts.title);
+    setSearchPrompt(QStringLiteral("Filtrer par chemin"));
+    setSearchText(model_.searchText());
+    connect(this, &ToolPage::searchTextChanged, &model_, &ListToolModel::setSearchText);
+
+    const QIcon chooseIcon = SymbolIcon::icon("folder.badge.plus");
+    const QString chooseText = QStringLiteral("Choisir un dossier");
+    choose_ = chooseButton == ChooseButton::givesWay ? new ElidingButton(chooseIcon, chooseText, this)
+                                                     : new QPushButton(chooseIcon, chooseText, this);
+    choose_->setObjectName(QStringLiteral("chooseFolderButton"));
+    connect(choose_, &QPushButton::clicked, this, &ListToolView::chooseFolder);
+
+    stop_ = new QPushButton(SymbolIcon::icon("stop.circle"), QStringLiteral("Arrêter"), this);
+    stop_->setObjectName(QStringLiteral("stopButton"));
+    stop_->setToolTip(texts.stopHelp);
+    connect(stop_, &QPushButton::clicked, &model_, &ListToolModel::cancelScan);
+    lastControl_ = lastFocusable_ = stop_;
+
+    export_ = new ExportButton({}, texts.exportName, this);
+    export_->setObjectName(QStringLiteral("exportButton"));
+    // The one part of the row that gives way in a narrow window.
+    count_ = new ElidedLabel(QString(), this);
+    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
+    count_->setObjectName(QStringLiteral("countLabel"));
+    Typography::setTextColor(count_, Colors::secondary(palette()));
+    for (QWidget* fixed : std::initializer_list<QWidget*>{stop_, export_}) {
+        fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    if (chooseButton == ChooseButton::whole) choose_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    QHBoxLayout* bar = toolbar();
+    bar->addWidget(choose_, 0, Qt::AlignVCenter);
+    bar->addWidget(stop_, 0, Qt::AlignVCenter);
+    bar->addStretch(1);
+    bar->addWidget(export_, 0, Qt::AlignVCenter);
+    bar->addWidget(count_, 1, Qt::AlignVCenter);
+
+    ticks_ = new ListToolSelection(
+        this, [this] { return model_.filteredEntries(); },
+        [this](const std::unordered_set<FilePath>& urls, bool permanently) {
+            model_.deleteSelected(urls, permanently);
+        });
+
+    welcome_ = new ToolWelcome(
+        texts.welcomeIcon, texts.welcomeTitle, texts.welcomeMessage, texts.welcomeHint,
+        QStringLiteral("Choisir un dossier"), [this] { chooseFolder(); }, Colors::accent(palette()),
+        RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); });
+    welcome_->setObjectName(QStringLiteral("welcome"));
+    scanning_ = new ScanningView(texts.scanningMessage);
+    scanning_->setObjectName(QStringLiteral("scanningView"));
+    for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_}) addContent(content);
+
+    for (auto signal : ListToolModel::changeSignals())
+        connect(&model_, signal, this, &ListToolFrame::requestSync);
+}
+
+SelectionSet& ListToolView::selection() const { return ticks_->selection(); }
+
+DeleteConfirmation& ListToolView::confirmation() const { return ticks_->confirmation(); }
+
+std::vector<Entry> ListToolView::selectedEntries() const { return ticks_->selectedEntries(); }
+
+void ListToolView::setTable(EntryTableView* table) {
+    table_ = table;
+    addContent(table_);
+}
+
+void ListToolView::addToolbarControl(QWidget* control) {
+    QHBoxLayout* bar = toolbar();
+    bar->insertWidget(bar->indexOf(lastControl_) + 1, control, 0, Qt::AlignVCenter);
+    lastControl_ = control;
+    // Made after the rest of the screen, yet reached by Tab where it shows.
+    if (control->focusPolicy() == Qt::NoFocus) return;
+    setTabOrder(lastFocusable_, control);
+    lastFocusable_ = control;
+}
+
+void ListToolView::changeEvent(QEvent* event) {
+    ListToolFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Typography::setTextColor(count_, Colors::secondary(palette()));
+}
+
+void ListToolView::chooseFolder() {
+    ticks_->chooseFolder([this](const FolderChoice& choice) { model_.handleImport(choice); });
+}
+
+void ListToolView::sync() {
+    const ToolState& state = model_.state();
+    const bool scanning = state.isScanning();
+    const bool loaded = state.isLoaded();
+    const std::vector<Entry> shown = model_.filteredEntries();
+
+    choose_->setEnabled(!scanning);
+    stop_->setVisible(scanning);
+    export_->setVisible(loaded);
+    count_->setVisible(loaded);
+    if (loaded) {
+        if (export_->entries() != shown) export_->setEntries(shown);
+        const QString count = countText_(model_.entries().size(), model_.totalSize());
+        count_->setText(count);
+        count_->setAccessibleName(count);  // painted text: screen readers need it spelled out
+    }
+
+    setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
+    ticks_->syncBar(scanning || loaded, shown);
+
+    if (!showStateContent(state, !model_.entries().empty(), welcome_, scanning_)) {
+        if (table_->entries() != shown) table_->setEntries(shown);
+        showContent(table_);
+    }
+}
+
+}  // namespace quillmere
