@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,10 +21,13 @@ public:
     using QObject::QObject;
 
 protected:
-    // Called from the producer's thread: queues one drain on this object's (the main) thread.
-    // A call queued for an object that is gone is dropped by Qt.
+    // Called from the producer's thread: queues one drain on this object's (the main) thread,
+    // unless one is queued already. A call queued for an object that is gone is dropped by Qt.
     void scheduleDrain();
     virtual void drain() = 0;
+
+private:
+    std::atomic<bool> drainQueued_{false};
 };
 
 // Receives the snapshots of a scan on the main thread. The stream's wakeup posts one queued call;
@@ -63,15 +68,32 @@ public:
 
 protected:
     void drain() override {
+        // A producer faster than the main thread would keep this loop going for as long as it
+        // runs (and a lazily built snapshot is made at each take), so one turn of the event loop
+        // drains for a few milliseconds at most and then lets the loop turn; the rest waits for
+        // the next drain.
+        const auto deadline = std::chrono::steady_clock::now() + drainBudget;
+        auto overBudget = [&] { return std::chrono::steady_clock::now() >= deadline; };
         const std::shared_ptr<bool> alive = alive_;
         while (!cancelled_) {
             std::optional<T> value = stream_.tryNext();
             if (!value) break;
             if (deliverNewestOnly_) {
-                while (std::optional<T> newer = stream_.tryNext()) value = std::move(newer);
+                // Skipping to the newest waiting snapshot is worth a short look only: past it, the
+                // loop would chase a producer that keeps yielding.
+                const auto collapseUntil = std::chrono::steady_clock::now() + collapseBudget;
+                while (std::chrono::steady_clock::now() < collapseUntil && !overBudget()) {
+                    std::optional<T> newer = stream_.tryNext();
+                    if (!newer) break;
+                    value = std::move(newer);
+                }
             }
             if (onValue_) onValue_(std::move(*value));
             if (!*alive) return;
+            if (overBudget()) {
+                if (!cancelled_) scheduleDrain();
+                return;
+            }
         }
         if (!cancelled_ && !endReported_ && stream_.isFinished()) {
             endReported_ = true;
@@ -80,6 +102,9 @@ protected:
     }
 
 private:
+    static constexpr std::chrono::milliseconds drainBudget{8};
+    static constexpr std::chrono::milliseconds collapseBudget{2};
+
     Stream<T> stream_;
     std::function<void(T)> onValue_;
     std::function<void()> onEnd_;

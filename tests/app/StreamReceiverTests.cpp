@@ -3,9 +3,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -60,6 +64,42 @@ TEST(StreamReceiver, NewestOnlyDeliveryKeepsTheLastValue) {
         stream, [&](int value) { received.push_back(value); }, [&] { ended = true; }, true);
     ASSERT_TRUE(processEventsUntil([&] { return ended; }));
     EXPECT_EQ(received, std::vector<int>{5});
+}
+
+TEST(StreamReceiver, AProducerFasterThanTheMainThreadStillLetsTheEventLoopTurn) {
+    // Every value costs the main thread about a millisecond to take, and the producer never stops
+    // yielding: a drain that took whatever was there would never return.
+    auto [stream, producer] = makeStream<int>(StreamBuffering::NewestOnly);
+    std::atomic<bool> stop{false};
+    int delivered = 0;
+    StreamReceiver<int> receiver(
+        stream, [&](int) { ++delivered; }, {}, /*deliverNewestOnly=*/true);
+    std::thread worker([producer = producer, &stop] {
+        for (int i = 0; !stop.load(); ++i) {
+            producer.yieldLazily([i] {
+                std::this_thread::sleep_for(std::chrono::microseconds(800));
+                return std::optional<int>(i);
+            });
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        producer.finish();
+    });
+
+    int longestGapMs = 0;
+    QElapsedTimer sinceLastTick;
+    sinceLastTick.start();
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGapMs = std::max(longestGapMs, int(sinceLastTick.restart())); });
+    ticker.start(1);
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    stop = true;
+    worker.join();
+
+    EXPECT_GT(delivered, 5);
+    EXPECT_LT(longestGapMs, 100);  // a few milliseconds of draining per turn, with room for a busy machine
 }
 
 TEST(StreamReceiver, CancelOrDestructionStopsTheScanAndDeliversNothingMore) {
