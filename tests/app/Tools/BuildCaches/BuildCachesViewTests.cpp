@@ -24,6 +24,7 @@
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/ToolTestSupport.h"
+#include "tests/app/support/ToolViewTest.h"
 
 namespace quillmere {
 namespace {
@@ -39,29 +40,11 @@ Entry folder(const std::string& path, int64_t size) {
     return Entry{FilePath(path), FilePath(path).lastComponent(), size, true, std::nullopt};
 }
 
-class BuildCachesViewTest : public testing::ToolTest {
+class BuildCachesViewTest : public testing::ToolViewTest<BuildCachesViewModel, BuildCachesView> {
 protected:
     void SetUp() override {
-        ToolTest::SetUp();
-        SizeFormatter::setDecimalSeparator(",");
-        model_ = std::make_unique<BuildCachesViewModel>();
+        ToolViewTest::SetUp();
         model_->setStreamSource(scans_.source());
-    }
-    void TearDown() override {
-        view_.reset();
-        model_.reset();
-        ToolTest::TearDown();
-    }
-    BuildCachesView& view() {
-        if (!view_) {
-            view_ = std::make_unique<BuildCachesView>(*model_);
-            testing::showAsWindow(view_.get());
-        }
-        return *view_;
-    }
-    template <class W = QWidget>
-    W* part(const char* name) {
-        return findByName<W>(&view(), QString::fromLatin1(name));
     }
     QStringList menuTexts() {
         QStringList texts;
@@ -85,8 +68,6 @@ protected:
     }
 
     testing::ScriptedSource<Progress, const Names&, const FilePath&> scans_;
-    std::unique_ptr<BuildCachesViewModel> model_;
-    std::unique_ptr<BuildCachesView> view_;
 };
 
 TEST_F(BuildCachesViewTest, TheEcosystemMenuListsTheSixTickedAndCountsThem) {

@@ -29,6 +29,7 @@
 #include "core/SizeFormatter.h"
 #include "tests/app/Tools/Duplicates/DuplicatesTestSupport.h"
 #include "tests/app/support/ToolTestSupport.h"
+#include "tests/app/support/ToolViewTest.h"
 
 namespace quillmere {
 namespace {
@@ -40,31 +41,13 @@ using testing::findByName;
 using testing::shown;
 using Phase = DuplicateFinder::DuplicateProgress::Phase;
 
-class DuplicatesViewTest : public testing::ToolTest {
+class DuplicatesViewTest : public testing::ToolViewTest<DuplicatesViewModel, DuplicatesView> {
 protected:
     void SetUp() override {
-        ToolTest::SetUp();
-        SizeFormatter::setDecimalSeparator(",");
-        model_ = std::make_unique<DuplicatesViewModel>();
+        ToolViewTest::SetUp();
         model_->setStreamSource(searches_.source());
     }
-    void TearDown() override {
-        view_.reset();
-        model_.reset();
-        ToolTest::TearDown();
-    }
 
-    DuplicatesView& view() {
-        if (!view_) {
-            view_ = std::make_unique<DuplicatesView>(*model_);
-            testing::showAsWindow(view_.get());
-        }
-        return *view_;
-    }
-    template <class W = QWidget>
-    W* part(const char* name) {
-        return findByName<W>(&view(), QString::fromLatin1(name));
-    }
     SelectionBar* bar() { return part<SelectionBar>("selectionBar"); }
     DuplicateGroupListModel* rows() { return view().groupList()->groupModel(); }
 
@@ -94,8 +77,6 @@ protected:
     }
 
     testing::Searches searches_;
-    std::unique_ptr<DuplicatesViewModel> model_;
-    std::unique_ptr<DuplicatesView> view_;
 };
 
 TEST_F(DuplicatesViewTest, WhatEachStateShows) {

@@ -28,6 +28,7 @@
 #include "app/Tools/GitRepos/GitReposViewModel.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/ToolTestSupport.h"
+#include "tests/app/support/ToolViewTest.h"
 
 namespace quillmere {
 namespace {
@@ -42,29 +43,11 @@ using Names = std::set<std::string>;
 
 QString sizeText(int64_t bytes) { return QString::fromStdString(SizeFormatter::string(bytes)); }
 
-class GitReposViewTest : public testing::ToolTest {
+class GitReposViewTest : public testing::ToolViewTest<GitReposViewModel, GitReposView> {
 protected:
     void SetUp() override {
-        ToolTest::SetUp();
-        SizeFormatter::setDecimalSeparator(",");
-        model_ = std::make_unique<GitReposViewModel>();
+        ToolViewTest::SetUp();
         model_->setStreamSource(scans_.source());
-    }
-    void TearDown() override {
-        view_.reset();
-        model_.reset();
-        ToolTest::TearDown();
-    }
-    GitReposView& view() {
-        if (!view_) {
-            view_ = std::make_unique<GitReposView>(*model_);
-            testing::showAsWindow(view_.get());
-        }
-        return *view_;
-    }
-    template <class W = QWidget>
-    W* part(const char* name) {
-        return findByName<W>(&view(), QString::fromLatin1(name));
     }
     // A repository on disk with a working file and a .git of `size` bytes.
     Entry repository(const std::string& relative, int64_t size) {
@@ -95,8 +78,6 @@ protected:
     }
 
     testing::ScriptedSource<Progress, const Names&, const FilePath&> scans_;
-    std::unique_ptr<GitReposViewModel> model_;
-    std::unique_ptr<GitReposView> view_;
 };
 
 TEST_F(GitReposViewTest, TheScreenFollowsTheSearchFromWelcomeToTheList) {

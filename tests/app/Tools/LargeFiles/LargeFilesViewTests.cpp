@@ -29,6 +29,7 @@
 #include "core/SizeFormatter.h"
 #include "tests/app/support/FakeTools.h"
 #include "tests/app/support/ToolTestSupport.h"
+#include "tests/app/support/ToolViewTest.h"
 
 namespace quillmere {
 namespace {
@@ -44,30 +45,11 @@ using Scans = testing::ScriptedSource<Progress, const FilePath&, int64_t>;
 
 QString sizeText(int64_t bytes) { return QString::fromStdString(SizeFormatter::string(bytes)); }
 
-class LargeFilesViewTest : public testing::ToolTest {
+class LargeFilesViewTest : public testing::ToolViewTest<LargeFilesViewModel, LargeFilesView> {
 protected:
     void SetUp() override {
-        ToolTest::SetUp();
-        SizeFormatter::setDecimalSeparator(",");
-        model_ = std::make_unique<LargeFilesViewModel>();
+        ToolViewTest::SetUp();
         model_->setStreamSource(scans_.source());
-    }
-    void TearDown() override {
-        view_.reset();
-        model_.reset();
-        ToolTest::TearDown();
-    }
-
-    LargeFilesView& view() {
-        if (!view_) {
-            view_ = std::make_unique<LargeFilesView>(*model_);
-            testing::showAsWindow(view_.get());
-        }
-        return *view_;
-    }
-    template <class W = QWidget>
-    W* part(const char* name) {
-        return findByName<W>(&view(), QString::fromLatin1(name));
     }
 
     // A file on disk under the root; its listed size is `size`.
@@ -87,8 +69,6 @@ protected:
     }
 
     Scans scans_;
-    std::unique_ptr<LargeFilesViewModel> model_;
-    std::unique_ptr<LargeFilesView> view_;
 };
 
 TEST_F(LargeFilesViewTest, ContentAndToolbarFollowTheState) {

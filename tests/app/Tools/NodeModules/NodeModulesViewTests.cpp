@@ -35,6 +35,7 @@
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/ToolTestSupport.h"
+#include "tests/app/support/ToolViewTest.h"
 
 namespace quillmere {
 namespace {
@@ -51,32 +52,14 @@ const Entry::Date now = Entry::Date(hours(24 * 20000));
 
 QString sizeText(int64_t bytes) { return QString::fromStdString(SizeFormatter::string(bytes)); }
 
-class NodeModulesViewTest : public testing::ToolTest {
+class NodeModulesViewTest : public testing::ToolViewTest<NodeModulesViewModel, NodeModulesView> {
 protected:
     void SetUp() override {
-        ToolTest::SetUp();
-        SizeFormatter::setDecimalSeparator(",");
-        model_ = std::make_unique<NodeModulesViewModel>();
+        ToolViewTest::SetUp();
         model_->setStreamSource(scans_.source());
         model_->setClock([] { return now; });
     }
-    void TearDown() override {
-        view_.reset();
-        model_.reset();
-        ToolTest::TearDown();
-    }
 
-    NodeModulesView& view() {
-        if (!view_) {
-            view_ = std::make_unique<NodeModulesView>(*model_);
-            testing::showAsWindow(view_.get());
-        }
-        return *view_;
-    }
-    template <class W = QWidget>
-    W* part(const char* name) {
-        return findByName<W>(&view(), QString::fromLatin1(name));
-    }
     FoundFolderTable* table() { return part<FoundFolderTable>("foundFolderTable"); }
     FolderSearchProgress* progress() { return part<FolderSearchProgress>("searchProgress"); }
 
@@ -118,8 +101,6 @@ protected:
     const ConfirmationRequest& lastConfirmation() { return platform_->confirmations.back().request; }
 
     testing::ScriptedSource<Progress, const std::set<std::string>&, const FilePath&> scans_;
-    std::unique_ptr<NodeModulesViewModel> model_;
-    std::unique_ptr<NodeModulesView> view_;
 };
 
 TEST_F(NodeModulesViewTest, TheToolIsTheNodeModulesRowBeforeLargeFiles) {
