@@ -79,13 +79,13 @@ void EntryTableView::setColumnDelegate(int column, QAbstractItemDelegate* delega
 void EntryTableView::applyColumnWidths() {
     QHeaderView* header = horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column) {
-        const EntryColumn& spec = model_->column(column);
-        if (spec.fixedWidth > 0) {
+        const EntryColumn& shown = model_->column(column);
+        if (shown.fixedWidth > 0) {
             header->setSectionResizeMode(column, QHeaderView::Fixed);
-            header->resizeSection(column, spec.fixedWidth);
-        } else if (spec.idealWidth > 0) {
+            header->resizeSection(column, shown.fixedWidth);
+        } else if (shown.idealWidth > 0) {
             header->setSectionResizeMode(column, QHeaderView::Interactive);
-            header->resizeSection(column, std::max(spec.idealWidth, spec.minimumWidth));
+            header->resizeSection(column, std::max(shown.idealWidth, shown.minimumWidth));
         } else {
             header->setSectionResizeMode(column, QHeaderView::Stretch);
         }
