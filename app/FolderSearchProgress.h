@@ -29,7 +29,6 @@ public:
     void setProgress(bool isDiscovering, int64_t found, int64_t sized, double fraction);
 
     bool isDiscovering() const { return isDiscovering_; }
-    const QString& foundNoun() const { return foundNoun_; }
 
     // "Recherche… 12 dépôts trouvés".
     static QString discoveryText(const QString& foundNoun, int64_t found);

@@ -23,8 +23,7 @@ class FolderSearchView : public ListToolView {
     Q_OBJECT
 public:
     struct Texts : ListToolView::Texts {
-        QString foundNoun;    // "Recherche… 12 <noun> trouvés"
-        QString countFormat;  // "%1 trouvés · %2": the number of all entries, their total size
+        QString foundNoun;  // "Recherche… 12 <noun> trouvés"
     };
 
     // `tableOptions` and `actions` make the table, whose accessible name is the title; the
@@ -36,16 +35,12 @@ public:
 
     FoundFolderTable* table() const { return table_; }
     FolderSearchProgress* progress() const { return progress_; }
-    const Texts& texts() const { return texts_; }
-
-    QString countText(std::size_t count, int64_t totalSize) const;
 
 protected:
     void sync() override;
 
 private:
     FolderSearchViewModel& model_;
-    Texts texts_;
     FolderSearchProgress* progress_;
     FoundFolderTable* table_;
 };

@@ -54,7 +54,6 @@ public:
     int modifiedColumn() const { return options_.showsModified ? 2 : -1; }
     int sizeColumn() const { return options_.showsModified ? 3 : 2; }
 
-    const Options& options() const { return options_; }
     bool isHighlighted(const Entry& entry) const;
     Entry::Date now() const;
 

@@ -94,7 +94,6 @@ void ListToolFrame::place(const Row& row, QWidget* widget) {
 
 void ListToolFrame::setLocationRow(QWidget* location) { place(location_, location); }
 void ListToolFrame::setLocationRowVisible(bool visible) { setRowVisible(location_, visible); }
-bool ListToolFrame::isLocationRowVisible() const { return !location_.holder->isHidden(); }
 
 void ListToolFrame::setProgress(QWidget* progress) { place(progress_, progress); }
 void ListToolFrame::setProgressVisible(bool visible) { setRowVisible(progress_, visible); }

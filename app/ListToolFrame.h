@@ -60,7 +60,6 @@ public:
     // The widget of the location row (the frame takes it), and whether the row shows.
     void setLocationRow(QWidget* location);
     void setLocationRowVisible(bool visible);
-    bool isLocationRowVisible() const;
 
     // The widget of the progress row (the frame takes it), and whether the row shows.
     void setProgress(QWidget* progress);

@@ -41,12 +41,8 @@ void ListToolModel::setSearchText(const QString& text) {
 }
 
 void ListToolModel::handleImport(const FolderChoice& choice) {
-    if (choice.error) {
-        setState(ToolState::error(QStringLiteral("Sélection impossible : ") + *choice.error));
-        return;
-    }
-    if (choice.folders.empty()) {
-        setState(ToolState::error(QStringLiteral("Aucun dossier sélectionné.")));
+    if (const std::optional<QString> failure = choice.failure()) {
+        setState(ToolState::error(*failure));
         return;
     }
     open(choice.folders.front());

@@ -36,7 +36,6 @@ public:
     SelectionSet& selection() const { return *selection_; }
     EntrySortOrder& sortOrder() const { return *sortOrder_; }
     DeleteConfirmation& confirmation() const { return *confirmation_; }
-    SelectionBar* bar() const { return bar_; }
 
     // The ticked entries the filter shows, in list order.
     std::vector<Entry> selectedEntries() const;

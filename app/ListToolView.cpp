@@ -19,12 +19,12 @@
 #include "app/SymbolIcon.h"
 #include "app/ToolWelcome.h"
 #include "app/Typography.h"
+#include "core/SizeFormatter.h"
 
 namespace quillmere {
 
-ListToolView::ListToolView(ListToolModel& model, Texts texts, CountText countText, QWidget* parent,
-                           ChooseButton chooseButton)
-    : ListToolFrame(parent), model_(model), countText_(std::move(countText)) {
+ListToolView::ListToolView(ListToolModel& model, Texts texts, QWidget* parent, ChooseButton chooseButton)
+    : ListToolFrame(parent), model_(model), countFormat_(texts.countFormat) {
     setTitle(texts.title);
     setSearchPrompt(QStringLiteral("Filtrer par chemin"));
     setSearchText(model_.searchText());
@@ -120,11 +120,13 @@ void ListToolView::sync() {
 
     choose_->setEnabled(!scanning);
     stop_->setVisible(scanning);
+    setProgressVisible(scanning);
     export_->setVisible(loaded);
     count_->setVisible(loaded);
     if (loaded) {
         if (export_->entries() != shown) export_->setEntries(shown);
-        const QString count = countText_(model_.entries().size(), model_.totalSize());
+        const QString count = countFormat_.arg(qulonglong(model_.entries().size()))
+                                  .arg(QString::fromStdString(SizeFormatter::string(model_.totalSize())));
         count_->setText(count);
         count_->setAccessibleName(count);  // painted text: screen readers need it spelled out
     }

@@ -31,7 +31,7 @@ class ToolWelcome;
 //
 // A tool adds its controls with addToolbarControl() and its progress row, makes its table over
 // ticks() and hands it to setTable(), calls syncNow() at the end of its constructor and extends
-// sync() for its controls and its progress.
+// sync() for its controls and its progress row's text (the row shows while the model scans).
 class ListToolView : public ListToolFrame {
     Q_OBJECT
 public:
@@ -40,19 +40,17 @@ public:
         QString stopHelp;         // the tooltip of "Arrêter"
         QString exportName;       // the CSV file's name without ".csv"
         QString scanningMessage;  // while the scan has listed nothing yet
+        QString countFormat;      // "%1 trouvés · %2": the number of all entries, their total size
         QString welcomeIcon;
         QString welcomeTitle;
         QString welcomeMessage;
         QString welcomeHint;
     };
-    // The count's text from the number of all entries and their total size: "12 trouvés · 3,4 Go".
-    using CountText = std::function<QString(std::size_t count, int64_t totalSize)>;
-
     // Whether "Choisir un dossier" keeps its whole text or gives way in a narrow row (an
     // ElidingButton the tool fits itself).
     enum class ChooseButton { whole, givesWay };
 
-    ListToolView(ListToolModel& model, Texts texts, CountText countText, QWidget* parent = nullptr,
+    ListToolView(ListToolModel& model, Texts texts, QWidget* parent = nullptr,
                  ChooseButton chooseButton = ChooseButton::whole);
 
     // The ticked entries the filter shows, in list order.
@@ -81,7 +79,7 @@ private:
     void chooseFolder();
 
     ListToolModel& model_;
-    CountText countText_;
+    QString countFormat_;
     ListToolSelection* ticks_;
 
     QPushButton* choose_;

@@ -36,4 +36,10 @@ FilePath pathFromUrl(const QUrl& url) {
     return FilePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 }
 
+std::optional<QString> FolderChoice::failure() const {
+    if (error) return QStringLiteral("Sélection impossible : ") + *error;
+    if (folders.empty()) return QStringLiteral("Aucun dossier sélectionné.");
+    return std::nullopt;
+}
+
 }  // namespace quillmere

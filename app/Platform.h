@@ -19,6 +19,10 @@ namespace quillmere {
 struct FolderChoice {
     std::vector<FilePath> folders;  // the chosen folders; empty for an empty pick
     std::optional<QString> error;   // the system's description when the picker failed
+
+    // What a tool shows for a pick that opens nothing: "Sélection impossible : …" when the picker
+    // failed, "Aucun dossier sélectionné." for an empty pick; nothing when a folder was chosen.
+    std::optional<QString> failure() const;
 };
 
 struct SaveRequest {

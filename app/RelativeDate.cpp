@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -53,6 +54,16 @@ std::unique_ptr<icu::Calendar> calendar(const QString& timeZone) {
     return made;
 }
 
+// One calendar per time zone, made once: making one (and its zone) costs far more than the
+// difference it computes, and a table asks for a date per row at each repaint. Main thread only,
+// like the formatter's users; largestDifference sets the calendar's time before using it.
+icu::Calendar* sharedCalendar(const QString& timeZone) {
+    static auto& calendars = *new std::map<QString, std::unique_ptr<icu::Calendar>>;
+    auto found = calendars.find(timeZone);
+    if (found == calendars.end()) found = calendars.emplace(timeZone, calendar(timeZone)).first;
+    return found->second.get();
+}
+
 struct Difference {
     int32_t count = 0;
     URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
@@ -94,7 +105,7 @@ QString RelativeDate::string(const std::optional<Entry::Date>& date, Entry::Date
                              const QString& timeZone) {
     if (!date) return QStringLiteral("—");
     const icu::RelativeDateTimeFormatter* words = formatter();
-    std::unique_ptr<icu::Calendar> cal = calendar(timeZone);
+    icu::Calendar* cal = sharedCalendar(timeZone);
     if (!words || !cal) return QStringLiteral("—");
 
     const bool past = *date <= now;

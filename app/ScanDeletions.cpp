@@ -9,19 +9,21 @@ void ScanDeletions::addRemoved(const std::vector<Entry>& before, const std::vect
     kept.reserve(after.size());
     for (const Entry& entry : after) kept.insert(entry.url);
     for (const Entry& entry : before) {
-        if (!kept.contains(entry.url)) removed_.insert(entry.url);
+        if (!kept.contains(entry.url)) removed_.insert(entry.url.bytes());
     }
 }
 
 bool ScanDeletions::covers(const FilePath& path) const {
     if (removed_.empty()) return false;
-    FilePath current = path;
-    while (true) {
-        if (removed_.contains(current)) return true;
-        FilePath up = current.parent();
-        if (up == current || up.empty()) return false;
-        current = std::move(up);
+    // The path itself, then each parent folder: every prefix that ends before a slash ("/" for
+    // the root). Paths are standardized, absolute and without a trailing slash.
+    const std::string_view bytes = path.bytes();
+    if (removed_.contains(bytes)) return true;
+    for (std::size_t slash = bytes.rfind('/'); slash != std::string_view::npos && slash > 0;
+         slash = bytes.rfind('/', slash - 1)) {
+        if (removed_.contains(bytes.substr(0, slash))) return true;
     }
+    return bytes.starts_with('/') && bytes.size() > 1 && removed_.contains(std::string_view("/"));
 }
 
 std::vector<Entry> ScanDeletions::filter(std::vector<Entry> entries) const {

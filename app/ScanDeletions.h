@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -19,9 +23,9 @@ public:
 
     // The entries of `before` that are not in `after` (compared by path) are now gone.
     void addRemoved(const std::vector<Entry>& before, const std::vector<Entry>& after);
-    void add(const FilePath& path) { removed_.insert(path); }
+    void add(const FilePath& path) { removed_.insert(path.bytes()); }
     // An item back from the Trash may be listed again.
-    void restore(const FilePath& path) { removed_.erase(path); }
+    void restore(const FilePath& path) { removed_.erase(path.bytes()); }
 
     // True when `path` or one of its parent folders was removed.
     bool covers(const FilePath& path) const;
@@ -30,7 +34,14 @@ public:
     std::vector<Entry> filter(std::vector<Entry> entries) const;
 
 private:
-    std::unordered_set<FilePath> removed_;
+    // Paths as bytes, looked up by prefix without making a string per parent folder.
+    struct BytesHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const noexcept {
+            return std::hash<std::string_view>{}(bytes);
+        }
+    };
+    std::unordered_set<std::string, BytesHash, std::equal_to<>> removed_;
 };
 
 }  // namespace quillmere

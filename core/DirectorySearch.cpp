@@ -38,7 +38,8 @@ public:
         // The name test comes first: a search for ".git" finds ".git" folders (and never walks
         // them); the walker itself keeps out of the other pruned folders.
         if (!names_.contains(item.name())) return Walker::Action::Continue;
-        if (item.kind() != Walker::Kind::Directory) return Walker::Action::Continue;  // a file or link so named
+        if (item.kind() != Walker::Kind::Directory)
+            return Walker::Action::Continue;  // a file or link so named
         record_(item.path());
         return Walker::Action::Skip;
     }
@@ -84,7 +85,7 @@ void runSearch(const NameSet& names, const FilePath& root, const StreamProducer<
         matches,
         [&](std::size_t index, int64_t size) {
             if (stop.stop_requested()) return;  // dropped: nothing follows a cancellation
-            std::vector<Entry> entry{matchEntry(matches[index], size)};
+            Entry entry = matchEntry(matches[index], size);
             if (everyStep) {
                 std::lock_guard lock(stepping);
                 sized->add(std::move(entry));
@@ -169,21 +170,25 @@ Stream<ScanProgress> findNodeModulesStream(const FilePath& under) {
 std::vector<Entry> findDirectories(const std::set<std::string>& matching, const FilePath& under) {
     const DirectorySearch::NameSet names(matching);
     if (names.empty()) return {};
-    const std::vector<FilePath> matches = DirectorySearch::directoryMatches(names, under, [](int64_t) {}, {}, 0);
+    const std::vector<FilePath> matches = DirectorySearch::directoryMatches(
+        names, under, [](int64_t) {}, {}, 0);
     std::vector<int64_t> sizes(matches.size(), 0);
     sizeDirectories(matches, [&](std::size_t index, int64_t size) { sizes[index] = size; });
     std::vector<Entry> entries;
     entries.reserve(matches.size());
-    for (std::size_t i = 0; i < matches.size(); ++i) entries.push_back(DirectorySearch::matchEntry(matches[i], sizes[i]));
+    for (std::size_t i = 0; i < matches.size(); ++i)
+        entries.push_back(DirectorySearch::matchEntry(matches[i], sizes[i]));
     std::stable_sort(entries.begin(), entries.end(), DirectorySearch::byLargerSize);
     return entries;
 }
 
-std::vector<Entry> findNodeModules(const FilePath& under) { return findDirectories(nodeModulesName(), under); }
+std::vector<Entry> findNodeModules(const FilePath& under) {
+    return findDirectories(nodeModulesName(), under);
+}
 
 std::vector<FilePath> locateNodeModules(const FilePath& under) {
-    return DirectorySearch::directoryMatches(DirectorySearch::NameSet(nodeModulesName()), under, [](int64_t) {}, {},
-                                             0);
+    return DirectorySearch::directoryMatches(
+        DirectorySearch::NameSet(nodeModulesName()), under, [](int64_t) {}, {}, 0);
 }
 
 }  // namespace quillmere::FileScanner

@@ -63,14 +63,19 @@ Kind kindOfMode(mode_t mode) {
 // The kind d_type tells, or nothing when the file system leaves it unknown.
 std::optional<Kind> kindOfDirentType(unsigned char type) {
     switch (type) {
-        case DT_DIR: return Kind::Directory;
-        case DT_REG: return Kind::Regular;
-        case DT_LNK: return Kind::Symlink;
+        case DT_DIR:
+            return Kind::Directory;
+        case DT_REG:
+            return Kind::Regular;
+        case DT_LNK:
+            return Kind::Symlink;
         case DT_FIFO:
         case DT_SOCK:
         case DT_CHR:
-        case DT_BLK: return Kind::Other;
-        default: return std::nullopt;
+        case DT_BLK:
+            return Kind::Other;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -86,11 +91,14 @@ Info infoOf(const struct stat& st) {
     return info;
 }
 
-// The mount table's type for a file system whose f_type is shared with a pseudo one (devtmpfs
-// reports tmpfs's); empty for every other f_type, which tells enough.
-std::string mountTypeWhereNeeded(decltype(statfs::f_type) fileSystemType, dev_t device) {
+// Whether the mount table must tell the file system apart: devtmpfs reports tmpfs's f_type.
+bool needsMountType(decltype(statfs::f_type) fileSystemType) {
     constexpr unsigned long tmpfs = 0x01021994;
-    if ((static_cast<unsigned long>(fileSystemType) & 0xffffffffUL) != tmpfs) return {};
+    return (static_cast<unsigned long>(fileSystemType) & 0xffffffffUL) == tmpfs;
+}
+
+// The mount table's type of a device; empty when no mount shows it.
+std::string mountTypeOf(dev_t device) {
     const std::vector<MountTable::Mount> mounts = MountTable::parse(MountTable::readCurrent());
     const MountTable::Mount* mount = MountTable::withDevice(mounts, major(device), minor(device));
     return mount ? mount->fsType : std::string();
@@ -197,7 +205,7 @@ struct LinkedFiles {
 struct Node {
     std::shared_ptr<Node> parent;
     FilePath path;
-    std::size_t nameOffset = 0;               // where the last component starts in `path`
+    std::size_t nameOffset = 0;                // where the last component starts in `path`
     std::shared_ptr<HeldDescriptor> parentFd;  // to open this folder relative to its parent
     int depth = 0;
     std::size_t root = 0;
@@ -281,7 +289,9 @@ constexpr std::size_t batchSize = 512;
 class Walk {
 public:
     Walk(Visitor& visitor, const Options& options)
-        : visitor_(visitor), options_(options), pruned_(options.prunedNames),
+        : visitor_(visitor),
+          options_(options),
+          pruned_(options.prunedNames),
           checkInterval_(std::max(1u, options.stopCheckInterval)) {
         maxThreads_ = options.threads == 0 ? activeProcessorCount() : options.threads;
         workers_.reserve(maxThreads_);
@@ -313,6 +323,15 @@ public:
     }
 
 private:
+    // The mount table is read once per device a walk meets on tmpfs's f_type, not once per root
+    // (a listing sizes each child folder as a root of its own).
+    std::string mountType(dev_t device) {
+        std::lock_guard lock(mountTypesMutex_);
+        auto found = mountTypes_.find(device);
+        if (found == mountTypes_.end()) found = mountTypes_.emplace(device, mountTypeOf(device)).first;
+        return found->second;
+    }
+
     struct Worker {
         std::mutex mutex;
         std::deque<Task> tasks;  // own end: back (depth first); thieves take the front
@@ -465,7 +484,8 @@ private:
             const std::size_t length = std::strlen(name);
             at += length + 1;
             if (stopping(me)) return false;
-            if (!handleItem(node, fd, std::string_view(name, length), readInfoAt(fd, name), children, bytes)) {
+            if (!handleItem(node, fd, std::string_view(name, length), readInfoAt(fd, name), children,
+                            bytes)) {
                 return false;
             }
         }
@@ -507,8 +527,9 @@ private:
         }
         if (!node->parent || node->parent->device != st.st_dev) {
             struct statfs fs {};
-            if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystem(static_cast<long>(fs.f_type),
-                                                              mountTypeWhereNeeded(fs.f_type, st.st_dev))) {
+            if (::fstatfs(fd, &fs) == 0 &&
+                isPseudoFileSystem(static_cast<long>(fs.f_type),
+                                   needsMountType(fs.f_type) ? mountType(st.st_dev) : std::string())) {
                 node->state = FolderState::PseudoFileSystem;
                 return complete(std::move(node));
             }
@@ -543,7 +564,8 @@ private:
                 pendingCount = 0;
                 if (helpAvailable() && share()) {
                     std::vector<Task> batch;
-                    batch.push_back(Task{nullptr, std::make_unique<Batch>(Batch{node, shared, std::move(pending)})});
+                    batch.push_back(
+                        Task{nullptr, std::make_unique<Batch>(Batch{node, shared, std::move(pending)})});
                     pending.clear();
                     node->pending.fetch_add(1, std::memory_order_relaxed);
                     push(me, batch, true);
@@ -563,7 +585,8 @@ private:
             abandoned = !handleItem(node, fd, name, info, children, localBytes);
             return !abandoned;
         });
-        if (!abandoned && !pending.empty()) abandoned = !readNamed(me, node, fd, pending, children, localBytes);
+        if (!abandoned && !pending.empty())
+            abandoned = !readNamed(me, node, fd, pending, children, localBytes);
         if (abandoned) return;  // the walk is stopping: this folder is never reported
         node->state = listed ? FolderState::Read : FolderState::Unreadable;
         node->total.fetch_add(localBytes, std::memory_order_relaxed);
@@ -601,6 +624,8 @@ private:
         }
     }
 
+    std::mutex mountTypesMutex_;
+    std::unordered_map<dev_t, std::string> mountTypes_;
     Visitor& visitor_;
     const Options& options_;
     std::vector<std::string> pruned_;

@@ -165,9 +165,7 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
             cancelled.store(true, std::memory_order_relaxed);
             return;
         }
-        std::vector<Entry> one;
-        one.push_back(std::move(entry));
-        const int64_t gathered = state->add(std::move(one));
+        const int64_t gathered = state->add(std::move(entry));
         if (!sizesFolders && !seam && gathered == childCount) {
             if (auto whole = state->snapshot()) producer.yield(std::move(*whole));
             return;
@@ -249,15 +247,9 @@ Entry makeEntry(const FilePath& url, const NodeInfo& node) {
     return entry;
 }
 
-int64_t SizedEntries::add(std::vector<Entry> entries) {
-    // A batch (a folder's files, known at once) is sorted here, on the producer's thread, so that
-    // the snapshot built on the consumer's thread only has to merge it.
-    if (entries.size() > 1) std::stable_sort(entries.begin(), entries.end(), byLargerSize);
+int64_t SizedEntries::add(Entry entry) {
     std::lock_guard lock(mutex_);
-    const bool onlyArrivals = entries_.size() == sortedCount_;
-    entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()),
-                    std::make_move_iterator(entries.end()));
-    arrivalsSorted_ = onlyArrivals;
+    entries_.push_back(std::move(entry));
     return static_cast<int64_t>(entries_.size());
 }
 
@@ -280,10 +272,9 @@ std::vector<Entry> SizedEntries::sorted() {
 // sort of the whole completion-ordered list, at the cost of one merge per snapshot.
 void SizedEntries::sortLocked() {
     const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-    if (!arrivalsSorted_) std::stable_sort(middle, entries_.end(), byLargerSize);
+    std::stable_sort(middle, entries_.end(), byLargerSize);
     std::inplace_merge(entries_.begin(), middle, entries_.end(), byLargerSize);
     sortedCount_ = entries_.size();
-    arrivalsSorted_ = false;
 }
 
 Stream<ScanProgress> directEntriesStream(const FilePath& of, bool useCache) {

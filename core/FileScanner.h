@@ -39,7 +39,9 @@ struct ScanProgress {
     bool isDiscovering = false;
 
     // completed / total, 0 when total is below 1 (not clamped).
-    double fraction() const { return total < 1 ? 0.0 : static_cast<double>(completed) / static_cast<double>(total); }
+    double fraction() const {
+        return total < 1 ? 0.0 : static_cast<double>(completed) / static_cast<double>(total);
+    }
 
     friend bool operator==(const ScanProgress&, const ScanProgress&) = default;
 };
@@ -51,7 +53,7 @@ struct ScanProgress {
 struct NodeInfo {
     bool isDirectory = false;  // a directory itself; a link to one is a link
     bool isSymlink = false;
-    int64_t size = 0;          // on-disk size: st_blocks × 512
+    int64_t size = 0;  // on-disk size: st_blocks × 512
     std::optional<Entry::Date> modifiedAt;
 };
 
@@ -120,7 +122,7 @@ Entry makeEntry(const FilePath& url, const NodeInfo& info);
 class SizedEntries {
 public:
     explicit SizedEntries(int64_t total) : total_(total) {}
-    int64_t add(std::vector<Entry> entries);  // returns how many entries are gathered
+    int64_t add(Entry entry);  // returns how many entries are gathered
     std::optional<ScanProgress> snapshot();
     std::vector<Entry> sorted();  // everything gathered, in snapshot order
 
@@ -129,7 +131,6 @@ private:
     std::mutex mutex_;
     std::vector<Entry> entries_;  // a sorted prefix, then arrivals in completion order
     std::size_t sortedCount_ = 0;
-    bool arrivalsSorted_ = false;  // the arrivals are one batch that add() sorted
     int64_t delivered_ = -1;
     const int64_t total_;
 };

@@ -122,8 +122,9 @@ TEST_F(FileScannerTest, ListingEntriesOfARichFolder) {
         }
         std::vector<std::string> sortedNames = names(entries);
         std::sort(sortedNames.begin(), sortedNames.end());
-        EXPECT_EQ(sortedNames, (std::vector<std::string>{".git", "a", "b", "c", "caf\xe9", "dangling", "empty",
-                                                         "link-to-dir", "link-to-file", "pipe", "top.bin"}));
+        EXPECT_EQ(sortedNames,
+                  (std::vector<std::string>{".git", "a", "b", "c", "caf\xe9", "dangling", "empty",
+                                            "link-to-dir", "link-to-file", "pipe", "top.bin"}));
     };
     check(FileScanner::directEntries(root, false));
     EXPECT_EQ(FileScanner::listingCache().get(root), FileScanner::directEntries(root, true));
@@ -368,8 +369,8 @@ TEST(FileScannerValues, FractionAndParallelMap) {
     EXPECT_TRUE(FileScanner::parallelMap(std::vector<int>{}, [](int v) { return v; }).empty());
 }
 
-// Batches and single arrivals, taken at any moment: every snapshot is the stable sort of all
-// arrivals so far in arrival order (equal sizes stay in the order they came).
+// Arrivals one by one, taken at any moment (after one or several arrivals): every snapshot is the
+// stable sort of all arrivals so far in arrival order (equal sizes stay in the order they came).
 TEST(FileScannerValues, SizedEntriesSnapshotsAreTheStableSortOfTheArrivals) {
     std::vector<Entry> arrived;
     int next = 0;
@@ -384,7 +385,7 @@ TEST(FileScannerValues, SizedEntriesSnapshotsAreTheStableSortOfTheArrivals) {
     FileScanner::SizedEntries sized(100);
     const auto add = [&](std::vector<Entry> batch) {
         arrived.insert(arrived.end(), batch.begin(), batch.end());
-        sized.add(std::move(batch));
+        for (Entry& entry : batch) sized.add(std::move(entry));
     };
     const auto expectSnapshot = [&] {
         std::vector<Entry> expected = arrived;
@@ -395,10 +396,10 @@ TEST(FileScannerValues, SizedEntriesSnapshotsAreTheStableSortOfTheArrivals) {
         EXPECT_EQ(snapshot->entries, expected);
         EXPECT_EQ(snapshot->completed, static_cast<int64_t>(arrived.size()));
     };
-    add(make({3, 1, 3, 2, 1}));  // one batch alone
+    add(make({3, 1, 3, 2, 1}));  // several arrivals, then the first snapshot
     expectSnapshot();
     add(make({2}));
-    add(make({3, 2, 2}));  // a batch after a single arrival, before any snapshot
+    add(make({3, 2, 2}));  // more arrivals before the next snapshot
     expectSnapshot();
     EXPECT_FALSE(sized.snapshot());  // nothing new
     add(make({1, 5, 1}));

@@ -3,8 +3,6 @@
 #include <QString>
 
 #include <compare>
-#include <cstddef>
-#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -60,10 +58,3 @@ private:
 };
 
 }  // namespace quillmere
-
-template <>
-struct std::hash<quillmere::Ecosystem> {
-    std::size_t operator()(quillmere::Ecosystem ecosystem) const noexcept {
-        return std::hash<int>()(int(ecosystem.value()));
-    }
-};

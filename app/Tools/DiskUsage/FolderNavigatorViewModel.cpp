@@ -65,12 +65,8 @@ std::vector<BreadcrumbItem> FolderNavigatorViewModel::breadcrumb() const {
 // ---- Operations -------------------------------------------------------------------------------
 
 void FolderNavigatorViewModel::handleImport(const FolderChoice& choice) {
-    if (choice.error) {
-        setState(State::error(QStringLiteral("Sélection impossible : ") + *choice.error));
-        return;
-    }
-    if (choice.folders.empty()) {
-        setState(State::error(QStringLiteral("Aucun dossier sélectionné.")));
+    if (const std::optional<QString> failure = choice.failure()) {
+        setState(State::error(*failure));
         return;
     }
     open(choice.folders.front());

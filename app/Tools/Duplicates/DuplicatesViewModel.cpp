@@ -88,12 +88,8 @@ std::unordered_set<FilePath> DuplicatesViewModel::redundantURLs() const {
 }
 
 void DuplicatesViewModel::handleImport(const FolderChoice& choice) {
-    if (choice.error) {
-        setState(State::error(QStringLiteral("Sélection impossible : ") + *choice.error));
-        return;
-    }
-    if (choice.folders.empty()) {
-        setState(State::error(QStringLiteral("Aucun dossier sélectionné.")));
+    if (const std::optional<QString> failure = choice.failure()) {
+        setState(State::error(*failure));
         return;
     }
     open(choice.folders.front());

@@ -27,9 +27,10 @@ int GitRepoCellDelegate::rowHeight(const QFont& base) {
     return QFontMetrics(nameFont(base)).height() + lineSpacing + QFontMetrics(pathFont()).height() + 8;
 }
 
-QPixmap GitRepoCellDelegate::symbol(const QColor& tint, qreal ratio) const {
-    if (symbol_.isNull() || tint != symbolTint_ || ratio != symbolRatio_) {
-        symbol_ = SymbolIcon::pixmap("arrow.triangle.branch", symbolSize, tint, ratio);
+QPixmap GitRepoCellDelegate::symbol(const QString& name, const QColor& tint, qreal ratio) const {
+    if (symbol_.isNull() || name != symbolName_ || tint != symbolTint_ || ratio != symbolRatio_) {
+        symbol_ = SymbolIcon::pixmap(name, symbolSize, tint, ratio);
+        symbolName_ = name;
         symbolTint_ = tint;
         symbolRatio_ = ratio;
     }
@@ -48,7 +49,7 @@ void GitRepoCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QColor tint = index.data(EntryTableModel::TintRole).value<QColor>();
     if (!tint.isValid()) tint = Colors::accent(option.palette);
     const QRect box(area.left(), area.center().y() - symbolSize / 2, symbolSize, symbolSize);
-    painter->drawPixmap(box, symbol(tint, ratio));
+    painter->drawPixmap(box, symbol(index.data(EntryTableModel::SymbolRole).toString(), tint, ratio));
     area.setLeft(box.right() + spacing + 1);
 
     const QFont name = nameFont(option.font);

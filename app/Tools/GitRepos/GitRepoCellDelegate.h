@@ -2,11 +2,12 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QString>
 #include <QStyledItemDelegate>
 
 namespace quillmere {
 
-// The repository cell of the Git finder's table: the branch symbol in the row's tint, then on two
+// The repository cell of the Git finder's table: the row's symbol in its tint, then on two
 // lines the repository folder's name (medium weight) over its full path (caption, secondary colour,
 // shortened in the middle). The row's entry is its ".git" folder; the repository is its parent.
 class GitRepoCellDelegate : public QStyledItemDelegate {
@@ -30,10 +31,11 @@ public:
     static QFont pathFont();
 
 private:
-    QPixmap symbol(const QColor& tint, qreal ratio) const;
+    QPixmap symbol(const QString& name, const QColor& tint, qreal ratio) const;
 
-    // One symbol in one colour at a time: re-rendered only when the tint or the screen changes.
+    // One symbol in one colour at a time: re-rendered only when it, the tint or the screen changes.
     mutable QPixmap symbol_;
+    mutable QString symbolName_;
     mutable QColor symbolTint_;
     mutable qreal symbolRatio_ = 0;
 };

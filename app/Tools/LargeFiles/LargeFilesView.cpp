@@ -8,7 +8,6 @@
 #include "app/Platform.h"
 #include "app/ProgressLine.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
-#include "core/SizeFormatter.h"
 
 namespace quillmere {
 
@@ -26,23 +25,18 @@ ListToolView::Texts screenTexts() {
         "Choisissez un dossier pour lister les fichiers les plus volumineux, où qu'ils se cachent dans "
         "l'arborescence.");
     texts.welcomeHint = QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer en une fois.");
+    texts.countFormat = QStringLiteral("%1 fichiers · %2");
     return texts;
 }
 
 }  // namespace
-
-QString LargeFilesView::countText(std::size_t count, int64_t totalSize) {
-    return QStringLiteral("%1 fichiers · %2")
-        .arg(qulonglong(count))
-        .arg(QString::fromStdString(SizeFormatter::string(totalSize)));
-}
 
 QString LargeFilesView::progressText(int64_t completed) {
     return QStringLiteral("Analyse en cours… %1 fichiers examinés").arg(qlonglong(completed));
 }
 
 LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
-    : ListToolView(model, screenTexts(), &LargeFilesView::countText, parent), model_(model) {
+    : ListToolView(model, screenTexts(), parent), model_(model) {
     limit_ = new QComboBox(this);
     limit_->setObjectName(QStringLiteral("limitPicker"));
     limit_->setAccessibleName(QStringLiteral("Nombre"));
@@ -84,9 +78,7 @@ void LargeFilesView::sync() {
         const QSignalBlocker blocker(limit_);
         limit_->setCurrentIndex(limit_->findData(QVariant::fromValue(qlonglong(model_.limit()))));
     }
-    const bool scanning = model_.state().isScanning();
-    setProgressVisible(scanning);
-    if (scanning) progress_->setText(progressText(model_.scanCompleted()));
+    if (model_.state().isScanning()) progress_->setText(progressText(model_.scanCompleted()));
 }
 
 }  // namespace quillmere

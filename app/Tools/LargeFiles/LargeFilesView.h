@@ -19,8 +19,6 @@ class LargeFilesView : public ListToolView {
 public:
     explicit LargeFilesView(LargeFilesViewModel& model, QWidget* parent = nullptr);
 
-    // "1204 fichiers · 3,4 Go".
-    static QString countText(std::size_t count, int64_t totalSize);
     // "Analyse en cours… 1204 fichiers examinés".
     static QString progressText(int64_t completed);
 

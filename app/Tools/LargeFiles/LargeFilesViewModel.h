@@ -30,8 +30,8 @@ public:
     void setStreamSource(StreamSource source);
 
     int64_t limit() const { return limit_; }
-    // Every assignment runs the observer; a different count is saved under "lf.limit" and walks
-    // the open folder again.
+    // A different count notifies, is saved under "lf.limit" and walks the open folder again; the
+    // same count changes nothing.
     void setLimit(int64_t limit);
 
 signals:

@@ -4,8 +4,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstddef>
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -48,10 +46,3 @@ private:
 };
 
 }  // namespace quillmere
-
-template <>
-struct std::hash<quillmere::AgeThreshold> {
-    std::size_t operator()(quillmere::AgeThreshold threshold) const noexcept {
-        return std::hash<int>()(int(threshold.value()));
-    }
-};

@@ -112,10 +112,12 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
 }
 
 void NodeModulesView::deleteOldFolders() {
+    // One reading of the clock, so the ticks and the question name the same folders.
+    const std::vector<Entry> oldFolders = model_.oldEntries();
     SelectionSet::Paths old;
-    for (const Entry& entry : model_.oldEntries()) old.insert(entry.url);
+    for (const Entry& entry : oldFolders) old.insert(entry.url);
     selection().replace(std::move(old));
-    confirmation().request(PendingDeletion::many(model_.oldEntries()));
+    confirmation().request(PendingDeletion::many(oldFolders));
 }
 
 void NodeModulesView::resizeEvent(QResizeEvent* event) {
