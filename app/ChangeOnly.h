@@ -1,6 +1,9 @@
 #pragma once
 
 #include <utility>
+#include <vector>
+
+#include "core/Entry.h"
 
 namespace quillmere {
 
@@ -18,6 +21,15 @@ bool assignChanged(T& stored, T value) {
     if (stored == value) return false;
     stored = std::move(value);
     return true;
+}
+
+// A list that reads the same may still come from a newer scan that saw other files under the same
+// names (Entry's equality leaves their identities out): it is stored all the same, so a removal
+// checks the items against the newest reading, and notifies only when the values differ.
+inline bool assignChanged(std::vector<Entry>& stored, std::vector<Entry> value) {
+    const bool changed = !(stored == value);
+    stored = std::move(value);
+    return changed;
 }
 
 }  // namespace quillmere

@@ -57,7 +57,10 @@ Entry matchEntry(const FilePath& match, int64_t size) {
     entry.name = match.lastComponent();
     entry.sizeBytes = size;
     entry.isDirectory = true;  // it was one when found; a folder gone since measures 0
-    entry.modifiedAt = FileScanner::modificationDate(match);
+    const FileScanner::NodeInfo node = FileScanner::info(match);
+    entry.modifiedAt = node.modifiedAt;
+    // The folder as found; one swapped for something else since is refused by a removal.
+    if (node.isDirectory) entry.identity = node.identity;
     return entry;
 }
 

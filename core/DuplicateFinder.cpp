@@ -79,8 +79,8 @@ DuplicateGroup makeGroup(std::string id, const std::vector<Candidate>& candidate
     entries.reserve(sorted.size());
     for (std::size_t index : sorted) {
         const Candidate& candidate = candidates[index];
-        entries.push_back(
-            Entry{candidate.path, candidate.path.lastComponent(), candidate.size, false, candidate.modified});
+        entries.push_back(Entry{candidate.path, candidate.path.lastComponent(), candidate.size, false,
+                                candidate.modified, FileIdentity{candidate.device, candidate.inode}});
     }
     return DuplicateGroup(std::move(id), std::move(entries));
 }

@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "core/FileIdentity.h"
 #include "core/FilePath.h"
 
 namespace quillmere {
 
-// One file or folder as a scan found it. `url` is its identity; equality covers all five fields,
-// so a list that comes back with the same values compares equal and needs no redraw.
+// One file or folder as a scan found it. `url` is its identity; equality covers the five fields
+// from `url` to `modifiedAt`, so a list that comes back with the same values compares equal and
+// needs no redraw. `identity` rides along beside them: the device and inode the scan read, which a
+// removal checks before it touches the item; it plays no part in equality or hashing.
 struct Entry {
     using Date = std::chrono::system_clock::time_point;
 
@@ -20,10 +23,14 @@ struct Entry {
     int64_t sizeBytes = 0;
     bool isDirectory = false;
     std::optional<Date> modifiedAt;
+    FileIdentity identity;
 
     const FilePath& id() const { return url; }
 
-    friend bool operator==(const Entry&, const Entry&) = default;
+    friend bool operator==(const Entry& a, const Entry& b) {
+        return a.url == b.url && a.name == b.name && a.sizeBytes == b.sizeBytes &&
+               a.isDirectory == b.isDirectory && a.modifiedAt == b.modifiedAt;
+    }
 };
 
 }  // namespace quillmere

@@ -225,46 +225,70 @@ void deletePermanently(const FilePath& url) {
 
 void moveToTrash(const FilePath& url) { Trash::moveToTrash(url); }
 
-RemovalResult remove(const std::vector<FilePath>& urls, bool permanently) {
+namespace {
+
+// One item's failure, with the message the user reads.
+template <class Body>
+void attempt(const FilePath& url, RemovalResult& result, Body body) {
+    try {
+        body();
+    } catch (const FileOperationError& error) {
+        result.failures.push_back({url, error.message()});
+    } catch (const std::bad_alloc&) {
+        result.failures.push_back({url, SystemMessage::describe(ENOMEM)});
+    } catch (...) {
+        result.failures.push_back({url, unknownFailureMessage});
+    }
+}
+
+RemovalResult removeItems(const std::vector<RemovalTarget>& items, bool permanently,
+                          const RemovalOptions& options) {
     RemovalResult result;
-    for (const FilePath& url : urls) {
-        try {
+    std::size_t handled = 0;
+    for (const RemovalTarget& item : items) {
+        attempt(item.url, result, [&] {
             if (permanently) {
-                deletePermanently(url);
+                deletePermanently(item.url);
             } else {
-                FilePath inTrash = Trash::moveToTrash(url);
-                result.trashed.push_back({url, std::move(inTrash)});
+                FilePath inTrash = Trash::moveToTrash(item.url);
+                result.trashed.push_back({item.url, std::move(inTrash)});
             }
-            result.removed.push_back(url);
-        } catch (const FileOperationError& error) {
-            result.failures.push_back({url, error.message()});
-        } catch (const std::bad_alloc&) {
-            result.failures.push_back({url, SystemMessage::describe(ENOMEM)});
-        } catch (...) {
-            result.failures.push_back({url, unknownFailureMessage});
-        }
+            result.removed.push_back(item.url);
+        });
+        if (options.progress) options.progress(++handled);
     }
     return result;
 }
 
+}  // namespace
+
+RemovalResult remove(const std::vector<FilePath>& urls, bool permanently) {
+    std::vector<RemovalTarget> items;
+    items.reserve(urls.size());
+    for (const FilePath& url : urls) items.push_back({url, false, {}});
+    return removeItems(items, permanently, RemovalOptions{});
+}
+
+RemovalResult remove(const std::vector<RemovalTarget>& items, bool permanently, const RemovalOptions& options) {
+    return removeItems(items, permanently, options);
+}
+
 RemovalResult moveToTrash(const std::vector<FilePath>& urls) { return remove(urls, false); }
 
-RemovalResult restore(const std::vector<TrashedItem>& items) {
+RemovalResult restore(const std::vector<TrashedItem>& items) { return restore(items, RemovalOptions{}); }
+
+RemovalResult restore(const std::vector<TrashedItem>& items, const RemovalOptions& options) {
     RemovalResult result;
+    std::size_t handled = 0;
     // Last item first, as a batch is undone: an item trashed before the folder that held it can
     // only go back once that folder is back. The lists are then turned back to input order.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const TrashedItem& item = *it;
-        try {
+        attempt(item.original, result, [&] {
             Trash::restore(item.inTrash, item.original);
             result.removed.push_back(item.original);
-        } catch (const FileOperationError& error) {
-            result.failures.push_back({item.original, error.message()});
-        } catch (const std::bad_alloc&) {
-            result.failures.push_back({item.original, SystemMessage::describe(ENOMEM)});
-        } catch (...) {
-            result.failures.push_back({item.original, unknownFailureMessage});
-        }
+        });
+        if (options.progress) options.progress(++handled);
     }
     std::reverse(result.removed.begin(), result.removed.end());
     std::reverse(result.failures.begin(), result.failures.end());

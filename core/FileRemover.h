@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Entry.h"
+#include "core/FileIdentity.h"
 #include "core/FilePath.h"
 
 namespace quillmere::FileRemover {
@@ -37,10 +42,38 @@ struct RemovalResult {
 // records each failure with its message; throws nothing.
 RemovalResult remove(const std::vector<FilePath>& urls, bool permanently);
 
+// An item a scan listed, as the scan saw it: a removal refuses it when the path now holds
+// something else (another kind, or another device and inode where the identity is known).
+struct RemovalTarget {
+    FilePath url;
+    bool isDirectory = false;
+    FileIdentity identity;
+
+    static RemovalTarget of(const Entry& entry) { return {entry.url, entry.isDirectory, entry.identity}; }
+};
+
+// How a batch reaches its items.
+struct RemovalOptions {
+    // The folder the user picked. It may itself be a link, followed once; below it no link is
+    // followed on the way to an item, and an item that does not lie below it is refused. Without a
+    // scope, each item's folder is opened by its path as it stands.
+    std::optional<FilePath> scope;
+    // Called on the batch's thread after each item, with the number of items handled so far.
+    std::function<void(std::size_t handled)> progress;
+};
+
+// remove() for items a scan listed: each refused with changedSinceScanMessage when its kind or
+// identity is no longer what the scan saw, reached through `options.scope` without following a
+// link; otherwise as above. The result's paths are the targets' `url`s, in input order.
+RemovalResult remove(const std::vector<RemovalTarget>& items, bool permanently, const RemovalOptions& options);
+
 // Puts each item back where it was, last item first (so a folder is back before what was trashed
 // out of it earlier), never replacing anything and never creating a missing folder; an item that
 // cannot go back stays in the Trash. The result's lists are in input order. Throws nothing.
 RemovalResult restore(const std::vector<TrashedItem>& items);
+// The same, reporting progress through `options.progress` (the scope plays no part: the Trash's
+// record already tells where an item may go back).
+RemovalResult restore(const std::vector<TrashedItem>& items, const RemovalOptions& options);
 
 // remove(urls, false).
 RemovalResult moveToTrash(const std::vector<FilePath>& urls);
@@ -60,5 +93,7 @@ inline constexpr const char* mountBelowMessage =
     "Un autre volume est monté dans ce dossier : il a été laissé intact et le dossier n'a pas été "
     "supprimé en entier.";
 inline constexpr const char* changedMessage = "L'élément a changé pendant la suppression.";
+inline constexpr const char* changedSinceScanMessage =
+    "L'élément a changé depuis l'analyse : il a été laissé intact.";
 
 }  // namespace quillmere::FileRemover

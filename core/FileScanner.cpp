@@ -21,6 +21,7 @@ NodeInfo nodeInfoOf(const Walker::Info& read) {
     result.isSymlink = read.kind == Walker::Kind::Symlink;
     result.size = read.allocatedBytes;
     result.modifiedAt = read.modifiedAt;
+    if (read.kind != Walker::Kind::Unreadable) result.identity = FileIdentity{read.device, read.inode};
     return result;
 }
 
@@ -119,6 +120,7 @@ std::optional<std::vector<Entry>> readChildren(const FilePath& folder, std::vect
         entry.name = std::move(item.name);
         entry.isDirectory = isRealDirectory(node);
         entry.modifiedAt = node.modifiedAt;
+        entry.identity = node.identity;
         if (entry.isDirectory) {
             if (auto known = sizeCache().get(entry.url)) {
                 entry.sizeBytes = *known;
@@ -244,6 +246,7 @@ Entry makeEntry(const FilePath& url, const NodeInfo& node) {
     entry.isDirectory = isRealDirectory(node);
     entry.sizeBytes = entry.isDirectory ? directorySize(url, node) : node.size;
     entry.modifiedAt = node.modifiedAt;
+    entry.identity = node.identity;
     return entry;
 }
 

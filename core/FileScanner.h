@@ -55,6 +55,7 @@ struct NodeInfo {
     bool isSymlink = false;
     int64_t size = 0;  // on-disk size: st_blocks × 512
     std::optional<Entry::Date> modifiedAt;
+    FileIdentity identity;  // device and inode; unknown for an item that could not be read
 };
 
 NodeInfo info(const FilePath& item);
