@@ -72,6 +72,8 @@ QString decimalSeparator(const QLocale& locale) { return locale.decimalPoint(); 
 void configure(QApplication& application) {
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    // The installed launcher's name, so docks and Wayland compositors match the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmere"));
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
     SymbolIcon::setUpIconTheme();

@@ -57,6 +57,7 @@ TEST(QuillmereApp, HandsTheSystemDecimalSeparatorToTheCore) {
 TEST(QuillmereApp, ConfiguresNamesIconsAndQuitting) {
     EXPECT_EQ(QApplication::applicationName(), "Quillmere");
     EXPECT_EQ(QApplication::organizationName(), "Quillmere");
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "quillmere");  // the installed desktop entry
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_TRUE(QIcon::themeSearchPaths().contains("/usr/share/icons"));
