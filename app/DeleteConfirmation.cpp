@@ -21,7 +21,8 @@ ConfirmationRequest DeleteConfirmation::dialog(const PendingDeletion& pending) {
     return {QStringLiteral("Comment supprimer ?"),
             message(pending),
             {{QStringLiteral("Mettre à la corbeille"), ConfirmationButton::Role::Destructive},
-             {QStringLiteral("Supprimer définitivement"), ConfirmationButton::Role::Destructive},
+             {QStringLiteral("Supprimer définitivement"), ConfirmationButton::Role::Destructive,
+              /*irreversible=*/true},
              {QStringLiteral("Annuler"), ConfirmationButton::Role::Cancel}}};
 }
 

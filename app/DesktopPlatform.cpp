@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QUrl>
+
+#include "app/Colors.h"
+#include "app/SymbolIcon.h"
 
 namespace quillmere {
 
@@ -116,6 +120,13 @@ QMessageBox* DesktopPlatform::makeConfirmationBox(QWidget* parent, const Confirm
         box->setInformativeText(Qt::convertFromPlainText(request.message, Qt::WhiteSpacePre));
     }
 
+    // The buttons keep the request's order under every desktop: the desktops' own layouts sort
+    // buttons by role, and some reverse those of one role, which would put a permanent deletion
+    // where the reversible one is expected. The fixed layout keeps the order of addition, right
+    // aligned.
+    box->setStyleSheet(
+        QStringLiteral("QDialogButtonBox { button-layout: %1; }").arg(int(QDialogButtonBox::KdeLayout)));
+
     QPushButton* cancel = nullptr;
     std::size_t index = 0;
     for (const ConfirmationButton& wanted : request.buttons) {
@@ -127,12 +138,24 @@ QMessageBox* DesktopPlatform::makeConfirmationBox(QWidget* parent, const Confirm
         QPushButton* button =
             box->addButton(QString(wanted.text).replace(QLatin1Char('&'), QLatin1String("&&")), role);
         button->setAutoDefault(false);
+        button->setProperty(requestIndexProperty, qulonglong(index++));
+        int iconRoom = 0;
+        if (wanted.role == ConfirmationButton::Role::Destructive) {
+            // The irreversible action reads apart from the reversible one: its own symbol and red
+            // text, where the style draws button texts in the palette's colour.
+            button->setIcon(SymbolIcon::icon(wanted.irreversible ? "exclamationmark.triangle" : "trash"));
+            iconRoom = button->iconSize().width() + confirmationButtonPadding / 2;
+            if (wanted.irreversible) {
+                QPalette palette = button->palette();
+                palette.setColor(QPalette::ButtonText, Colors::named(NamedColor::Red, palette));
+                button->setPalette(palette);
+            }
+        }
         // Padded by the dialog itself: some desktops' button boxes reserve room for an icon in
         // every button and others do not, which left long texts tight against the frame on the
         // latter.
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(wanted.text) +
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(wanted.text) + iconRoom +
                                 2 * confirmationButtonPadding);
-        button->setProperty(requestIndexProperty, qulonglong(index++));
         if (wanted.role == ConfirmationButton::Role::Cancel && cancel == nullptr) cancel = button;
     }
     if (cancel != nullptr) {

@@ -36,6 +36,8 @@ struct ConfirmationButton {
     enum class Role { Destructive, Cancel, Normal };
     QString text;
     Role role = Role::Normal;
+    // A destructive action that cannot be undone: drawn apart from the reversible one.
+    bool irreversible = false;
 };
 
 struct ConfirmationRequest {

@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QUrl>
 
@@ -87,6 +90,54 @@ TEST_F(PlatformTest, ConfirmationDefaultsToCancelAndReportsThePressedButton) {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{2, 1}));
+}
+
+// A style that asks for one desktop's button layout, as the platform theme of that desktop does.
+class ButtonLayoutStyle : public QProxyStyle {
+public:
+    explicit ButtonLayoutStyle(QDialogButtonBox::ButtonLayout layout)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), layout_(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonLayout) return layout_;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+private:
+    QDialogButtonBox::ButtonLayout layout_;
+};
+
+TEST_F(PlatformTest, ConfirmationKeepsItsButtonOrderUnderEveryDesktopLayout) {
+    const ConfirmationRequest request{
+        "Comment supprimer ?",
+        "2 éléments · 3 Mo",
+        {{"Mettre à la corbeille", ConfirmationButton::Role::Destructive},
+         {"Supprimer définitivement", ConfirmationButton::Role::Destructive, true},
+         {"Annuler", ConfirmationButton::Role::Cancel}}};
+    const QString previousStyle = QApplication::style()->name();
+    for (auto layout : {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout, QDialogButtonBox::KdeLayout,
+                        QDialogButtonBox::GnomeLayout, QDialogButtonBox::AndroidLayout}) {
+        SCOPED_TRACE(int(layout));
+        QApplication::setStyle(new ButtonLayoutStyle(layout));
+        std::unique_ptr<QMessageBox> box(DesktopPlatform::makeConfirmationBox(nullptr, request));
+        box->show();
+        QApplication::processEvents();
+        QList<QAbstractButton*> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        QStringList order;
+        for (QAbstractButton* button : buttons) order << button->text();
+        EXPECT_EQ(order.join(" | ").toStdString(),
+                  "Mettre à la corbeille | Supprimer définitivement | Annuler");
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), "Annuler");
+        // The permanent deletion is no twin of the reversible one.
+        EXPECT_NE(buttons[1]->palette().color(QPalette::ButtonText),
+                  buttons[0]->palette().color(QPalette::ButtonText));
+        EXPECT_NE(buttons[1]->icon().cacheKey(), buttons[0]->icon().cacheKey());
+    }
+    QApplication::setStyle(QStyleFactory::create(previousStyle));
 }
 
 TEST_F(PlatformTest, FolderPickerReportsTheFolderAndIgnoresCancel) {
