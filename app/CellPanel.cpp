@@ -14,4 +14,9 @@ void paint(QPainter* painter, const QStyleOptionViewItem& option) {
     styleOf(option.widget)->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, option.widget);
 }
 
+QColor background(const QStyleOptionViewItem& option) {
+    const bool alternate = option.features.testFlag(QStyleOptionViewItem::Alternate);
+    return option.palette.color(QPalette::Active, alternate ? QPalette::AlternateBase : QPalette::Base);
+}
+
 }  // namespace quillmere::CellPanel

@@ -15,4 +15,7 @@ const QStyle* styleOf(const QWidget* widget);
 // entry tables mark rows by their tick boxes, never by a highlight or focus frame.
 void paint(QPainter* painter, const QStyleOptionViewItem& option);
 
+// The colour that paint() gives the row: the base, or the alternate base on alternate rows.
+QColor background(const QStyleOptionViewItem& option);
+
 }  // namespace quillmere::CellPanel

@@ -51,6 +51,19 @@ QColor secondary();
 // Background of the tool sidebar: a shade off the window background.
 QColor sidebarBackground(const QPalette& palette);
 
+// The contrast ratio of two colours as accessibility guidelines measure it, 1 to 21 (opaque
+// colours; see composite()).
+double contrast(const QColor& a, const QColor& b);
+// A translucent colour as it shows over an opaque one.
+QColor composite(const QColor& over, const QColor& under);
+
+// Text of `color` that reads on `background` at `minimumRatio` at least: the colour itself when it
+// does, else the same hue darkened (on a light background) or lightened (on a dark one) just enough.
+QColor readable(const QColor& color, const QColor& background, double minimumRatio = 4.5);
+// The same against every background a list row or a page may have in `palette` (base, alternate
+// base, window).
+QColor readable(const QColor& color, const QPalette& palette, double minimumRatio = 4.5);
+
 }  // namespace Colors
 
 }  // namespace quillmere

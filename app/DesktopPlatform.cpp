@@ -147,7 +147,9 @@ QMessageBox* DesktopPlatform::makeConfirmationBox(QWidget* parent, const Confirm
             iconRoom = button->iconSize().width() + confirmationButtonPadding / 2;
             if (wanted.irreversible) {
                 QPalette palette = button->palette();
-                palette.setColor(QPalette::ButtonText, Colors::named(NamedColor::Red, palette));
+                palette.setColor(QPalette::ButtonText,
+                                 Colors::readable(Colors::named(NamedColor::Red, palette),
+                                                  palette.color(QPalette::Button)));
                 button->setPalette(palette);
             }
         }

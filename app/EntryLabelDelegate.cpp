@@ -82,7 +82,7 @@ void EntryLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const int left = area.left() + shownWidth + (shownWidth == 0 ? 0 : spacing);
         const int height = badgeMetrics.height() + 2 * badgeVerticalPadding;
         paintBadge(painter, QRect(left, area.center().y() - height / 2 + 1, badgeWidth, height), *badgeText,
-                   smallFont, tint);
+                   smallFont, tint, CellPanel::background(option));
     }
 }
 
@@ -113,7 +113,7 @@ QStaticText EntryLabelDelegate::layout(const QString& text, Qt::TextElideMode el
 }
 
 void EntryLabelDelegate::paintBadge(QPainter* painter, const QRect& box, const QStaticText& text,
-                                    const QFont& font, const QColor& tint) {
+                                    const QFont& font, const QColor& tint, const QColor& background) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QColor fill = tint;
@@ -123,7 +123,7 @@ void EntryLabelDelegate::paintBadge(QPainter* painter, const QRect& box, const Q
     const qreal radius = box.height() / 2.0;
     painter->drawRoundedRect(QRectF(box), radius, radius);
     painter->setFont(font);
-    painter->setPen(tint);
+    painter->setPen(Colors::readable(tint, Colors::composite(fill, background)));
     const QSizeF size = text.size();
     painter->drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2.0,
                                     box.top() + (box.height() - size.height()) / 2.0),

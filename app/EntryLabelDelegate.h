@@ -31,8 +31,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The badge's text reads on its own fill over the row's `background`.
     static void paintBadge(QPainter* painter, const QRect& box, const QStaticText& text, const QFont& font,
-                           const QColor& tint);
+                           const QColor& tint, const QColor& background);
     QPixmap symbol(const QString& name, int size, const QColor& tint, qreal ratio) const;
     // `text` shortened to `width` (whole with Qt::ElideNone) and laid out in `font`, kept for the
     // next paint (a shared copy: the cache may drop or move its own).

@@ -58,7 +58,7 @@ std::vector<EntryColumn> FoundFolderTable::columns(const Options& options, const
             return RelativeDate::string(entry.modifiedAt, table->now());
         };
         modified.textColor = [table](const Entry& entry) {
-            return table->isHighlighted(entry) ? table->highlightColor()
+            return table->isHighlighted(entry) ? Colors::readable(table->highlightColor(), table->palette())
                                                : Colors::secondary(table->palette());
         };
         result.push_back(std::move(modified));

@@ -26,8 +26,14 @@ struct SizeBarCell {
     // The bar's rectangle in `cell`: at its leading edge, centred vertically.
     QRectF barRect(const QRectF& cell) const;
 
-    // Draws the bar and, over it, the size text in `font` and `textColor`.
-    void paint(QPainter& painter, const QRectF& cell, const QFont& font, const QColor& textColor) const;
+    // The bar's fill over a row of `background`: the tint at barOpacity, made stronger on a dark
+    // row until the bar stands out from it at 3:1 (a faint bar disappears on dark palettes).
+    static QColor fill(const QColor& tint, const QColor& background);
+
+    // Draws the bar over a row of `background` and, over it, the size text in `font` and
+    // `textColor`, made readable on the bar where they meet.
+    void paint(QPainter& painter, const QRectF& cell, const QFont& font, const QColor& textColor,
+               const QColor& background) const;
 };
 
 }  // namespace quillmere

@@ -19,7 +19,7 @@ void SizeBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const SizeBarCell bar{index.data(EntryTableModel::SizeBytesRole).toLongLong(),
                           index.data(EntryTableModel::FractionRole).toDouble(), tint};
     bar.paint(*painter, contentRect(option.rect), Typography::monospacedDigits(option.font),
-              option.palette.color(QPalette::Active, QPalette::Text));
+              option.palette.color(QPalette::Active, QPalette::Text), CellPanel::background(option));
 }
 
 QSize SizeBarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

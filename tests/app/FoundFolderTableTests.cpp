@@ -144,7 +144,8 @@ TEST_F(FoundFolderTableTest, HighlightedRowsTakeTheOrangeAndTheBadge) {
     const int recent = rowOf("/p/new");
     EXPECT_EQ(data(old, 1, EntryTableModel::BadgeRole).toString(), "ancien");
     EXPECT_EQ(data(old, 1, EntryTableModel::TintRole).value<QColor>(), orange);
-    EXPECT_EQ(data(old, 2, Qt::ForegroundRole).value<QColor>(), orange);
+    // The date's orange, made deep enough to read on the rows.
+    EXPECT_EQ(data(old, 2, Qt::ForegroundRole).value<QColor>(), Colors::readable(orange, table_->palette()));
     EXPECT_EQ(data(old, 3, EntryTableModel::TintRole).value<QColor>(), orange);
     EXPECT_EQ(data(recent, 1, EntryTableModel::BadgeRole).toString(), "");
     EXPECT_EQ(data(recent, 1, EntryTableModel::TintRole).value<QColor>(), accent);

@@ -470,7 +470,7 @@ void DashboardView::applyColors() {
     freeDot_->setPixmap(dot(withOpacity(secondary, freeDotOpacity), ratio));
     totalDot_->setPixmap(dot(Qt::transparent, ratio));
     for (QLabel* label : {hint_, scanningText_, emptyText_}) Typography::setTextColor(label, secondary);
-    Typography::setTextColor(errorText_, Colors::named(NamedColor::Red, colors));
+    Typography::setTextColor(errorText_, Colors::readable(Colors::named(NamedColor::Red, colors), colors));
 }
 
 void DashboardView::syncOverview() {

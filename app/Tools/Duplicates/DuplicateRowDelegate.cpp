@@ -48,7 +48,7 @@ void DuplicateRowDelegate::paintHeader(QPainter* painter, const QStyleOptionView
     // A pixel or two of slack: the advance of a medium-weight text is rounded.
     const int wastedWidth = std::min(metrics.horizontalAdvance(wasted) + 2, area.width() / 2);
     const QRect wastedRect(area.right() - wastedWidth + 1, area.top(), wastedWidth, area.height());
-    painter->setPen(Colors::named(NamedColor::Orange, option.palette));
+    painter->setPen(Colors::readable(Colors::named(NamedColor::Orange, option.palette), option.palette));
     painter->drawText(wastedRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                       metrics.elidedText(wasted, Qt::ElideRight, wastedRect.width()));
 

@@ -287,7 +287,7 @@ TEST_F(DashboardViewTest, TheAnalysisSectionFollowsTheState) {
     EXPECT_EQ(visible(), std::vector<std::string>{"analysisError"});
     EXPECT_EQ(text(*view, "analysisError"), "Sélection impossible : Accès refusé.");
     EXPECT_EQ(child<QLabel>(*view, "analysisError")->palette().color(QPalette::WindowText),
-              Colors::named(NamedColor::Red, view->palette()));
+              Colors::readable(Colors::named(NamedColor::Red, view->palette()), view->palette()));
 }
 
 TEST_F(DashboardViewTest, LegendRowsGiveTruncatedSharesAndSizesInTheCoreOrder) {

@@ -181,7 +181,8 @@ TEST_F(NodeModulesViewTest, DiscoveryThenSizingThenTheDatedList) {
     const QColor orange = Colors::named(NamedColor::Orange, table()->palette());
     EXPECT_EQ(cell(old, FoundFolderTable::pathColumn, EntryTableModel::TintRole).value<QColor>(), orange);
     EXPECT_EQ(cell(old, table()->sizeColumn(), EntryTableModel::TintRole).value<QColor>(), orange);
-    EXPECT_EQ(cell(old, table()->modifiedColumn(), Qt::ForegroundRole).value<QColor>(), orange);
+    EXPECT_EQ(cell(old, table()->modifiedColumn(), Qt::ForegroundRole).value<QColor>(),
+              Colors::readable(orange, table()->palette()));
     EXPECT_TRUE(shown(part("deleteOldButton")));
     EXPECT_EQ(part<ElidingButton>("deleteOldButton")->fullText(),
               "Supprimer anciens (1 · " + sizeText(9000) + ")");
