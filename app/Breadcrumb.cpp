@@ -101,6 +101,7 @@ Breadcrumb::Breadcrumb(std::vector<BreadcrumbItem> items, SelectCallback onSelec
 
     scrollArea_ = new SidewaysScrollArea(this);
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);  // its crumbs take the focus, not the strip
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setWidgetResizable(true);

@@ -53,6 +53,17 @@ public:
             painter->fillPath(path, hover);
         }
 
+        // The keyboard's row, while the sidebar has the focus: a ring inside the plate, in the
+        // plate's text colour on the selected row and in the accent on any other.
+        if ((option.state & QStyle::State_HasFocus) && option.widget != nullptr &&
+            option.widget->hasFocus()) {
+            const QColor ring = selected ? palette.color(QPalette::Active, QPalette::HighlightedText)
+                                         : Colors::accent(palette);
+            painter->setPen(QPen(ring, 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(plate).adjusted(2, 2, -2, -2), 4.5, 4.5);
+        }
+
         const QColor foreground = selected ? palette.color(QPalette::Active, QPalette::HighlightedText)
                                            : palette.color(QPalette::WindowText);
         const QColor iconColor = selected ? foreground : Colors::accent(palette);

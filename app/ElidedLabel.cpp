@@ -1,5 +1,6 @@
 #include "app/ElidedLabel.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -15,6 +16,9 @@ void ElidedLabel::setText(const QString& text) {
     text_ = text;
     updateGeometry();
     update();
+    // Screen readers read the whole text (see AccessibleWidgets), and hear of the change.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void ElidedLabel::setMaximumLines(int lines) {

@@ -8,7 +8,8 @@ namespace quillmere {
 
 // Plain text on at most a given number of lines, shortened with "…" where it does not fit: a
 // status message cut after its second line, a path that loses its middle on one line. Markup is
-// never interpreted. The text colour is the palette's WindowText.
+// never interpreted. The text colour is the palette's WindowText. Screen readers get the whole
+// text as the label's name.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:

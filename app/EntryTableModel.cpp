@@ -120,6 +120,8 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
             if (role == Qt::CheckStateRole) {
                 return selection_ && selection_->contains(entry.url) ? Qt::Checked : Qt::Unchecked;
             }
+            // A screen reader names the tick box after its row.
+            if (role == Qt::AccessibleTextRole) return rowName(index.row());
             return {};
         case EntryColumn::Cell::sizeBar:
             switch (role) {
@@ -186,8 +188,30 @@ QVariant EntryTableModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags EntryTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled;
-    if (column(index.column()).cell == EntryColumn::Cell::checkbox) result |= Qt::ItemIsUserCheckable;
+    // Selectable only so that the accessible toggle action, which selects a cell, can reach the
+    // tick box (EntryTableView turns that selection into a tick); nothing else selects.
+    if (column(index.column()).cell == EntryColumn::Cell::checkbox)
+        result |= Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
     return result;
+}
+
+QString EntryTableModel::rowName(int row) const {
+    const Entry& entry = entryAt(row);
+    for (const EntryColumn& shown : columns_) {
+        if (shown.cell == EntryColumn::Cell::label && shown.text) return shown.text(entry);
+    }
+    return DisplayText::of(entry.url);
+}
+
+bool EntryTableModel::toggleTick(int row) {
+    if (!selection_ || row < 0 || row >= rowCount()) return false;
+    const FilePath& url = entryAt(row).url;
+    if (selection_->contains(url)) {
+        selection_->remove(url);
+    } else {
+        selection_->insert(url);
+    }
+    return true;
 }
 
 }  // namespace quillmere

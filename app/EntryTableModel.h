@@ -94,6 +94,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The text of the row's first label column (the name or path it shows).
+    QString rowName(int row) const;
+    // Ticks the row, or unticks it; false without a tick set or such a row.
+    bool toggleTick(int row);
+
 private:
     void resort();
     void selectionChanged();

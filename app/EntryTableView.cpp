@@ -1,10 +1,13 @@
 #include "app/EntryTableView.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
+#include "app/Colors.h"
 #include "app/EntryLabelDelegate.h"
 #include "app/EntrySortOrder.h"
 #include "app/SelectionCheckboxDelegate.h"
@@ -19,7 +22,10 @@ EntryTableView::EntryTableView(std::vector<EntryColumn> columns, SelectionSet& s
     model_ = new EntryTableModel(std::move(columns), selection, sortOrder, this);
     setModel(model_);
 
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // Rows are never selected by the user (selectionCommand); a screen reader's toggle action
+    // selects a tick box's cell, which selectionChanged turns into a tick.
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(false);
     setAlternatingRowColors(true);
@@ -126,14 +132,82 @@ void EntryTableView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void EntryTableView::contextMenuEvent(QContextMenuEvent* event) {
-    const QModelIndex index = indexAt(event->pos());
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    // From the keyboard, the menu of the current row, under its actions cell.
+    const QModelIndex index = fromKeyboard && currentIndex().isValid()
+                                  ? model_->index(currentIndex().row(), actionsColumn())
+                                  : indexAt(event->pos());
     if (!takesActions(index)) {
         menu_ = nullptr;
         event->ignore();
         return;
     }
     event->accept();
-    menu_ = actions_.popup(model_->entryAt(index.row()), this, event->globalPos());
+    const QPoint where =
+        fromKeyboard ? viewport()->mapToGlobal(visualRect(index).bottomLeft()) : event->globalPos();
+    menu_ = actions_.popup(model_->entryAt(index.row()), this, where);
+}
+
+int EntryTableView::actionsColumn() const {
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        if (model_->column(column).takesActions) return column;
+    }
+    return 0;
+}
+
+void EntryTableView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (currentIndex().isValid()) model_->toggleTick(currentIndex().row());
+        event->accept();
+        return;
+    }
+    // The desktop turns the menu key into a context menu event itself; Shift+F10 is ours to.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        contextMenuEvent(&menu);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void EntryTableView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    // Tab into the table lands on a row, so Space and the menu key have one to act on.
+    if (!currentIndex().isValid() && model_->rowCount() > 0)
+        setCurrentIndex(model_->index(0, actionsColumn()));
+}
+
+void EntryTableView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!hasFocus() || !currentIndex().isValid()) return;
+    // The current row framed in the accent: the cells draw no focus of their own.
+    const int row = currentIndex().row();
+    QRect frame =
+        visualRect(model_->index(row, 0)).united(visualRect(model_->index(row, model_->columnCount() - 1)));
+    frame = frame.adjusted(1, 1, -2, -2);
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Colors::accent(palette()), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, 0.5, 0.5), 3, 3);
+}
+
+QItemSelectionModel::SelectionFlags EntryTableView::selectionCommand(const QModelIndex&,
+                                                                     const QEvent*) const {
+    return QItemSelectionModel::NoUpdate;
+}
+
+void EntryTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTableView::selectionChanged(selected, deselected);
+    if (selected.isEmpty()) return;
+    std::vector<int> rows;
+    for (const QModelIndex& index : selected.indexes()) {
+        if (model_->column(index.column()).cell == EntryColumn::Cell::checkbox) rows.push_back(index.row());
+    }
+    for (int row : rows) model_->toggleTick(row);
+    // Nothing stays selected: the next toggle selects again (and so ticks, or unticks).
+    selectionModel()->clearSelection();
 }
 
 }  // namespace quillmere

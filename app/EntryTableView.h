@@ -19,6 +19,10 @@ class SelectionSet;
 // context menu of the column that takes the row's actions. It has no row selection of its own and
 // one row height, so long lists scroll without measuring rows. The list tables are all made from
 // it (EntryTable, and the finders' tables with their own columns).
+//
+// From the keyboard: the current row is framed while the table has the focus, Space ticks it
+// whatever its current column, and the menu key (or Shift+F10) opens its menu. A screen reader's
+// toggle action on a tick box ticks it.
 class EntryTableView : public QTableView {
     Q_OBJECT
 public:
@@ -43,12 +47,20 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     void applyColumnWidths();
     void keepMinimumWidth(int column, int oldSize, int newSize);
     void showSortIndicator();
     bool takesActions(const QModelIndex& index) const;
+    // The column whose cells take the row's actions, else the first.
+    int actionsColumn() const;
 
     EntryTableModel* model_;
     QPointer<EntrySortOrder> sortOrder_;

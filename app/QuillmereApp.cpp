@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+#include "app/AccessibleWidgets.h"
 #include "app/JsonSettingsFormat.h"
 #include "app/MainWindow.h"
 #include "app/SymbolIcon.h"
@@ -77,6 +78,7 @@ void configure(QApplication& application) {
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
     SymbolIcon::setUpIconTheme();
+    AccessibleWidgets::install();
     installFrenchQtTranslations(application);
     JsonSettingsFormat::format();
     // Sizes read "1,5 Mo" or "1.5 Mo" as the user's locale writes decimals. The core never looks

@@ -1,5 +1,6 @@
 #include "app/StatusBanner.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +60,13 @@ void StatusBanner::keepHeightWithoutUndo() {
 QString StatusBanner::message() const { return message_->text(); }
 
 void StatusBanner::setMessage(const QString& message, Undo onUndo) {
+    const bool changed = message != message_->text();
     message_->setText(message);
+    if (changed && !message.isEmpty()) {
+        // Read out as it comes, as screen readers read an alert.
+        QAccessibleEvent announced(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&announced);
+    }
     onUndo_ = std::move(onUndo);
     undo_->setVisible(static_cast<bool>(onUndo_));
 }

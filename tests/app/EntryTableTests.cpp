@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -224,6 +225,51 @@ TEST_F(EntryTableTest, TheCheckboxColumnTogglesExactlyItsRow) {
 
     table_->setEntries({entry("c", 10)});
     EXPECT_EQ(selection_.size(), 2u) << "rows leaving the list leave their ticks";
+}
+
+// What a screen reader and a keyboard user reach: each tick box named after its row, with its
+// state and a toggle action that ticks; Space ticks the current row from any column; the menu key
+// opens the current row's menu.
+TEST_F(EntryTableTest, TickBoxesAndMenusAnswerScreenReadersAndTheKeyboard) {
+    table_->setEntries({entry("photos", 30, true), entry("notes.txt", 10)});
+    table_->show();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(table_.get());
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->tableInterface(), nullptr);
+    const int notes = rowOf("notes.txt");
+    QAccessibleInterface* box = accessible->tableInterface()->cellAt(notes, 0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(QAccessible::Name), "notes.txt");
+    EXPECT_TRUE(box->state().checkable);
+    EXPECT_FALSE(box->state().checked);
+    ASSERT_NE(box->actionInterface(), nullptr);
+    EXPECT_TRUE(box->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(selection_.paths(), SelectionSet::Paths{FilePath("/root/notes.txt")});
+    EXPECT_TRUE(accessible->tableInterface()->cellAt(notes, 0)->state().checked);
+    accessible->tableInterface()->cellAt(notes, 0)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(selection_.size(), 0u);
+    EXPECT_TRUE(table_->selectionModel()->selectedIndexes().isEmpty());
+
+    table_->setFocus();
+    table_->setCurrentIndex(table_->model()->index(rowOf("photos"), 2));  // the size column
+    QTest::keyClick(table_.get(), Qt::Key_Space);
+    EXPECT_EQ(selection_.paths(), SelectionSet::Paths{FilePath("/root/photos")});
+    QTest::keyClick(table_.get(), Qt::Key_Space);
+    EXPECT_EQ(selection_.size(), 0u);
+
+    QTest::keyClick(table_.get(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_NE(table_->contextMenu(), nullptr);
+    QStringList items;
+    for (QAction* action : table_->contextMenu()->actions()) items << action->text();
+    EXPECT_TRUE(items.contains("Entrer")) << "the photos row, current: " << items.join(", ").toStdString();
+    table_->contextMenu()->close();
+    // The menu key, as the desktop delivers it: at the pointer, wherever it is.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(-50, -50), QPoint(-50, -50));
+    QApplication::sendEvent(table_->viewport(), &menuKey);
+    ASSERT_NE(table_->contextMenu(), nullptr);
+    table_->contextMenu()->close();
 }
 
 TEST_F(EntryTableTest, DoubleClickOnTheNameCellActivatesTheRow) {

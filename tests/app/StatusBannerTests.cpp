@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
@@ -17,6 +18,35 @@ protected:
     void SetUp() override { testing::resetApplicationState(); }
     void TearDown() override { testing::resetApplicationState(); }
 };
+
+// A screen reader reads the whole text of a shortened label and of the banner.
+TEST_F(StatusBannerTest, ScreenReadersGetTheWholeMessage) {
+    const QString message = QStringLiteral(
+        "12 élément(s) · 151,6 Ko mis à la corbeille, "
+        "dont des dossiers aux noms beaucoup trop longs pour la ligne.");
+    StatusBanner banner(message, [] {});
+    banner.resize(260, 60);
+    banner.show();
+    ASSERT_NE(banner.messageLabel()->displayedLines().join(QString()), message) << "shortened on screen";
+
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(banner.messageLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->role(), QAccessible::StaticText);
+    EXPECT_EQ(label->text(QAccessible::Name), message);
+    QAccessibleInterface* whole = QAccessible::queryAccessibleInterface(&banner);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(whole->text(QAccessible::Name), message);
+
+    // The name follows the text (the change is announced where a screen reader listens: checked
+    // in the real window, since offscreen windows have no accessibility bus).
+    banner.setMessage(QStringLiteral("Suppression annulée · 12 élément(s) restauré(s)."));
+    EXPECT_EQ(label->text(QAccessible::Name), "Suppression annulée · 12 élément(s) restauré(s).");
+
+    // A name given on purpose wins over the text.
+    banner.messageLabel()->setAccessibleName(QStringLiteral("Statut"));
+    EXPECT_EQ(label->text(QAccessible::Name), "Statut");
+}
 
 TEST_F(StatusBannerTest, OffersAnnulerOnlyWithAnUndoAction) {
     StatusBanner plain(QStringLiteral("2 élément(s) · 3 Mo supprimé(s) définitivement."));

@@ -120,6 +120,7 @@ DashboardView::DashboardView(DashboardViewModel& model, QWidget* parent) : ToolP
     scroll_->setObjectName(QStringLiteral("dashboardScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus);  // Tab goes to its buttons, which it scrolls into view
     scroll_->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
@@ -160,6 +161,13 @@ DashboardView::DashboardView(DashboardViewModel& model, QWidget* parent) : ToolP
         connect(&model_, signal, this, &DashboardView::requestSync);
     }
     scroll_->viewport()->installEventFilter(this);
+    // Tab follows the page from top to bottom, the toolbar (made later) first.
+    QWidget* previous = refreshButton_;
+    for (QWidget* control : scroll_->widget()->findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) == 0) continue;
+        setTabOrder(previous, control);
+        previous = control;
+    }
     applyColors();
     sync();
 }

@@ -44,12 +44,29 @@ DisplayModePicker::DisplayModePicker(QWidget* parent) : QWidget(parent) {
     layout->addWidget(table_);
     layout->addWidget(treemap_);
 
-    connect(table_, &QToolButton::clicked, this, [this] { emit chosen(false); });
-    connect(treemap_, &QToolButton::clicked, this, [this] { emit chosen(true); });
+    wire(table_, false);
+    wire(treemap_, true);
+}
+
+// A segment turned on reports its choice, however it was turned on (a click, a key, a screen
+// reader's toggle action); a click on the segment already on reports it again.
+void DisplayModePicker::wire(QToolButton* segment, bool treemap) {
+    connect(segment, &QToolButton::pressed, this, [this, segment] { wasOn_ = segment->isChecked(); });
+    connect(segment, &QToolButton::toggled, this, [this, treemap](bool on) {
+        if (on && !showingChoice_) emit chosen(treemap);
+    });
+    connect(segment, &QToolButton::clicked, this, [this, treemap] {
+        if (wasOn_) emit chosen(treemap);
+        wasOn_ = false;
+    });
 }
 
 bool DisplayModePicker::isTreemap() const { return treemap_->isChecked(); }
 
-void DisplayModePicker::setTreemap(bool treemap) { (treemap ? treemap_ : table_)->setChecked(true); }
+void DisplayModePicker::setTreemap(bool treemap) {
+    showingChoice_ = true;
+    (treemap ? treemap_ : table_)->setChecked(true);
+    showingChoice_ = false;
+}
 
 }  // namespace quillmere

@@ -1,12 +1,15 @@
 #include "app/Tools/Duplicates/DuplicateGroupList.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <optional>
 #include <utility>
 
+#include "app/Colors.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
 #include "app/Tools/Duplicates/DuplicateRowDelegate.h"
 
@@ -19,7 +22,9 @@ DuplicateGroupList::DuplicateGroupList(SelectionSet& selection, EntryActions act
     setModel(model_);
     setItemDelegate(new DuplicateRowDelegate(this));
     setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // Never selected by the user (selectionCommand); a screen reader's toggle action selects a copy,
+    // which selectionChanged turns into a tick.
+    setSelectionMode(QAbstractItemView::MultiSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -61,6 +66,57 @@ void DuplicateGroupList::contextMenuEvent(QContextMenuEvent* event) {
                              ? viewport()->mapToGlobal(visualRect(index).bottomLeft())
                              : event->globalPos();
     menu_ = actions_.popup(*copy, this, where);
+}
+
+void DuplicateGroupList::keyPressEvent(QKeyEvent* event) {
+    // The desktop turns the menu key into a context menu event itself; Shift+F10 is ours to.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        contextMenuEvent(&menu);
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void DuplicateGroupList::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    // Tab into the list lands on the first copy, so Space and the menu key have one to act on.
+    if (currentIndex().isValid()) return;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->copyAt(model_->index(row)) != nullptr) {
+            setCurrentIndex(model_->index(row));
+            break;
+        }
+    }
+}
+
+void DuplicateGroupList::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!hasFocus() || !currentIndex().isValid()) return;
+    // The current row framed in the accent: the rows draw no focus of their own.
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Colors::accent(palette()), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(
+        QRectF(visualRect(currentIndex()).adjusted(1, 1, -2, -2)).adjusted(0.5, 0.5, 0.5, 0.5), 3, 3);
+}
+
+QItemSelectionModel::SelectionFlags DuplicateGroupList::selectionCommand(const QModelIndex&,
+                                                                         const QEvent*) const {
+    return QItemSelectionModel::NoUpdate;
+}
+
+void DuplicateGroupList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QListView::selectionChanged(selected, deselected);
+    if (selected.isEmpty()) return;
+    const QModelIndexList toggled = selected.indexes();
+    for (const QModelIndex& index : toggled) {
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model_->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    // Nothing stays selected: the next toggle selects again (and so ticks, or unticks).
+    selectionModel()->clearSelection();
 }
 
 }  // namespace quillmere

@@ -17,7 +17,9 @@ class DuplicateGroupListModel;
 // The duplicate finder's list of groups: a header row per group, then its copies, drawn by
 // DuplicateRowDelegate in rows of one height, so that thousands of groups scroll without measuring
 // anything. It has no row selection; a copy's tick box or Space ticks it, a double click elsewhere
-// on a copy runs the actions' double click, and its context menu holds the actions' items.
+// on a copy runs the actions' double click, and its context menu holds the actions' items (also
+// from the menu key and Shift+F10). The current row is framed while the list has the focus, and a
+// screen reader's toggle action on a copy ticks it.
 class DuplicateGroupList : public QListView {
     Q_OBJECT
 public:
@@ -35,6 +37,12 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     DuplicateGroupListModel* model_;

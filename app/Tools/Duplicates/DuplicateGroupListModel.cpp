@@ -109,7 +109,9 @@ QVariant DuplicateGroupListModel::data(const QModelIndex& index, int role) const
 Qt::ItemFlags DuplicateGroupListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (isHeader(index)) return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+    // Selectable only so that a screen reader's toggle action, which selects an item, reaches the
+    // copy's tick box (see DuplicateGroupList::selectionChanged).
+    return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
 }
 
 bool DuplicateGroupListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -209,6 +211,28 @@ TEST_F(DiskUsageViewTest, TheTreemapKeepsTheTicksAndTheModeIsRemembered) {
     EXPECT_TRUE(view.isSelectionBarVisible());
     EXPECT_EQ(widget<SelectionBar>("selectionBar")->selectedCount(), 1);
     EXPECT_TRUE(view.selection().contains(children_[1].url));
+    EXPECT_FALSE(Settings::diskUsageTreemap());
+}
+
+// The segments answer a screen reader's actions as they answer a click.
+TEST_F(DiskUsageViewTest, TheDisplaySegmentsAnswerScreenReaderActions) {
+    openRootLoaded();
+    DiskUsageView& view = makeView();
+    auto* picker = widget<DisplayModePicker>("displayModePicker");
+    QAccessibleInterface* treemap = QAccessible::queryAccessibleInterface(picker->treemapSegment());
+    ASSERT_NE(treemap, nullptr);
+    ASSERT_NE(treemap->actionInterface(), nullptr);
+    EXPECT_EQ(treemap->text(QAccessible::Name), "Treemap");
+    treemap->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    deliverPending();
+    EXPECT_TRUE(view.usesTreemap());
+    EXPECT_EQ(view.currentContent()->objectName(), "treemap");
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(picker->tableSegment());
+    table->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.usesTreemap(), 2000);  // a press animates its click first
+    deliverPending();
+    EXPECT_EQ(view.currentContent()->objectName(), "entryTable");
     EXPECT_FALSE(Settings::diskUsageTreemap());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/ContentUnavailableView.h"
+#include "app/DisplayText.h"
 #include "app/ElidedLabel.h"
 #include "app/ExportButton.h"
 #include "app/LinkButton.h"
@@ -276,6 +279,32 @@ TEST_F(DuplicatesViewTest, TicksCarriedOverFromAnEarlierListNeverTakeAWholeGroup
     confirm(DeleteConfirmation::Choice::trash);
     EXPECT_FALSE(exists(b));
     EXPECT_FALSE(exists(d));
+}
+
+TEST_F(DuplicatesViewTest, CopiesAnswerScreenReadersAndTheKeyboard) {
+    const DuplicateGroup group = copies("z", {"one", "two"}, 100);
+    search({group});
+    DuplicateGroupList* list = view().groupList();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->tableInterface(), nullptr);
+    const int row = rows()->rowOf(group.entries[1].url);
+    QAccessibleInterface* copy = accessible->tableInterface()->cellAt(row, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->text(QAccessible::Name), DisplayText::of(group.entries[1].url));
+    ASSERT_NE(copy->actionInterface(), nullptr);
+    copy->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(view().selection().contains(group.entries[1].url));
+    EXPECT_TRUE(accessible->tableInterface()->cellAt(row, 0)->state().checked);
+    accessible->tableInterface()->cellAt(row, 0)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(view().selection().contains(group.entries[1].url));
+
+    list->setCurrentIndex(rows()->index(row));
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_NE(list->contextMenu(), nullptr);
+    EXPECT_EQ(list->contextMenu()->actions().value(0)->text(), QStringLiteral("Révéler dans le Finder"));
+    list->contextMenu()->close();
 }
 
 TEST_F(DuplicatesViewTest, RowsRevealAndOfferTheirOwnDeletion) {
