@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "app/Colors.h"
+#include "app/DisplayText.h"
 #include "app/SymbolIcon.h"
 #include "app/Typography.h"
 
@@ -116,7 +117,39 @@ Breadcrumb::Breadcrumb(std::vector<BreadcrumbItem> items, SelectCallback onSelec
     layout->addWidget(scrollArea_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    // Over the row's ends, on the window's background: a cut path says so.
+    for (QLabel** mark : {&leading_, &trailing_}) {
+        *mark = new QLabel(QStringLiteral("…"), this);
+        (*mark)->setAutoFillBackground(true);
+        (*mark)->setBackgroundRole(QPalette::Window);
+        (*mark)->setFont(Typography::font(TextStyle::Body));
+        (*mark)->setAlignment(Qt::AlignVCenter | (*mark == leading_ ? Qt::AlignRight : Qt::AlignLeft));
+        (*mark)->hide();
+    }
+    leading_->setObjectName(QStringLiteral("breadcrumbLeadingEllipsis"));
+    trailing_->setObjectName(QStringLiteral("breadcrumbTrailingEllipsis"));
+    connect(bar, &QScrollBar::valueChanged, this, &Breadcrumb::placeEllipses);
+    connect(bar, &QScrollBar::rangeChanged, this, &Breadcrumb::placeEllipses);
+
     rebuild();
+}
+
+void Breadcrumb::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeEllipses();
+}
+
+void Breadcrumb::placeEllipses() {
+    const QScrollBar* bar = scrollArea_->horizontalScrollBar();
+    // Each mark covers the row's margin and a little more, so no cut letter shows beside it.
+    const int width = sideMargin + leading_->sizeHint().width() + spacing;
+    const int height = scrollArea_->height();
+    leading_->setGeometry(0, 0, width, height);
+    trailing_->setGeometry(this->width() - width, 0, width, height);
+    leading_->setVisible(bar->value() > bar->minimum());
+    trailing_->setVisible(bar->value() < bar->maximum());
+    leading_->raise();
+    trailing_->raise();
 }
 
 void Breadcrumb::setItems(std::vector<BreadcrumbItem> items) {
@@ -173,6 +206,8 @@ void Breadcrumb::rebuild() {
     }
     applyColors();
     scrollArea_->setFixedHeight(row_->sizeHint().height());
+    setToolTip(items_.empty() ? QString() : DisplayText::toolTip(DisplayText::of(items_.back().url)));
+    placeEllipses();
 }
 
 void Breadcrumb::applyColors() {
@@ -186,6 +221,7 @@ void Breadcrumb::applyColors() {
     for (QLabel* chevron : chevrons_) {
         chevron->setPixmap(SymbolIcon::pixmap("chevron.right", chevronSize, tertiary, devicePixelRatioF()));
     }
+    for (QLabel* mark : {leading_, trailing_}) Typography::setTextColor(mark, Colors::secondary(palette()));
 }
 
 void Breadcrumb::changeEvent(QEvent* event) {

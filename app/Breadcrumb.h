@@ -17,7 +17,8 @@ namespace quillmere {
 // The path from the chosen root down to the folder shown, one button per folder with chevrons
 // between them. Every folder but the last is a link back up the tree; the last one, the folder on
 // screen, is drawn in bold and does nothing. A path wider than the view scrolls sideways without
-// scroll bars and always shows its end.
+// scroll bars and always shows its end; "…" marks the side where it goes on, and the tooltip holds
+// the whole path.
 class Breadcrumb : public QWidget {
     Q_OBJECT
 public:
@@ -32,13 +33,18 @@ public:
     // One button per item, in order.
     const std::vector<QAbstractButton*>& buttons() const { return buttons_; }
     QScrollArea* scrollArea() const { return scrollArea_; }
+    // The marks of a path cut at its start and at its end.
+    QLabel* leadingEllipsis() const { return leading_; }
+    QLabel* trailingEllipsis() const { return trailing_; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
     void applyColors();
+    void placeEllipses();
 
     std::vector<BreadcrumbItem> items_;
     SelectCallback onSelect_;
@@ -47,6 +53,8 @@ private:
     QHBoxLayout* rowLayout_;
     std::vector<QAbstractButton*> buttons_;
     std::vector<QLabel*> chevrons_;
+    QLabel* leading_;
+    QLabel* trailing_;
 };
 
 }  // namespace quillmere

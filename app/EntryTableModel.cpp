@@ -23,6 +23,7 @@ EntryColumn EntryColumn::name(const QString& title, bool showsChevronForDirector
     column.title = title;
     column.sortKey = EntrySortKey::name;
     column.text = [](const Entry& entry) { return DisplayText::of(entry.name); };
+    column.toolTip = [](const Entry& entry) { return DisplayText::of(entry.url); };
     column.symbol = [](const Entry& entry) { return QString::fromLatin1(FileKind::of(entry).symbolName()); };
     column.tint = [](const Entry& entry) { return FileKindStyle::tint(FileKind::of(entry)); };
     if (showsChevronForDirectories) {
@@ -143,6 +144,7 @@ QVariant EntryTableModel::data(const QModelIndex& index, int role) const {
                 case Qt::DisplayRole:
                     return definition.text ? definition.text(entry) : QString();
                 case Qt::ToolTipRole:
+                    if (definition.toolTip) return DisplayText::toolTip(definition.toolTip(entry));
                     return DisplayText::toolTip(definition.text ? definition.text(entry) : QString());
                 case SymbolRole:
                     return definition.symbol ? definition.symbol(entry) : QString();

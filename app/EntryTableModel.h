@@ -35,6 +35,8 @@ struct EntryColumn {
     std::function<QString(const Entry&)> trailingSymbol;  // drawn at the trailing edge; empty for none
     Qt::TextElideMode elideMode = Qt::ElideRight;
     std::function<QColor(const Entry&)> textColor;  // invalid or absent: the palette's text
+    // The cell's tooltip; absent: its text.
+    std::function<QString(const Entry&)> toolTip;
     // A short word right after the text ("ancien"), in the tint on a capsule of the tint; empty
     // or absent for none. The text is shortened first, so the badge always shows whole.
     std::function<QString(const Entry&)> badge;
@@ -48,7 +50,8 @@ struct EntryColumn {
     // The columns the list tables are made of.
     static EntryColumn checkbox();  // 28 wide, not sortable
     // The entry's kind symbol in the kind's colour and its name verbatim, with a trailing chevron
-    // for folders when asked; by name, taking the remaining width; takes the row's actions.
+    // for folders when asked; by name, taking the remaining width; takes the row's actions. Its
+    // tooltip is the whole path, which tells apart rows of one name.
     static EntryColumn name(const QString& title, bool showsChevronForDirectories);
     static EntryColumn size();  // "Taille", by size, 100 to 120 wide, the bar in the accent
 };

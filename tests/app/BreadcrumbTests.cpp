@@ -36,7 +36,10 @@ protected:
 
     static int visibleChevrons(const Breadcrumb& breadcrumb) {
         int count = 0;
-        for (QLabel* label : breadcrumb.findChildren<QLabel*>()) count += label->isVisible() ? 1 : 0;
+        for (QLabel* label : breadcrumb.findChildren<QLabel*>()) {
+            const bool mark = label == breadcrumb.leadingEllipsis() || label == breadcrumb.trailingEllipsis();
+            count += label->isVisible() && !mark ? 1 : 0;
+        }
         return count;
     }
 
@@ -120,6 +123,21 @@ TEST_F(BreadcrumbTest, DeepPathsScrollToTheCurrentFolder) {
     EXPECT_EQ(bar->value(), bar->maximum());
     const QAbstractButton* deeper = breadcrumb.buttons().back();
     EXPECT_TRUE(viewport->rect().contains(QRect(deeper->mapTo(viewport, QPoint(0, 0)), deeper->size())));
+
+    // The cut start is marked, and the whole path is in the tooltip.
+    EXPECT_TRUE(breadcrumb.leadingEllipsis()->isVisible());
+    EXPECT_FALSE(breadcrumb.trailingEllipsis()->isVisible());
+    EXPECT_TRUE(breadcrumb.toolTip().contains("/racine/dossier-1/dossier-2/"));
+    EXPECT_TRUE(breadcrumb.toolTip().endsWith("dossier-30"));
+    bar->setValue(bar->minimum());
+    EXPECT_FALSE(breadcrumb.leadingEllipsis()->isVisible());
+    EXPECT_TRUE(breadcrumb.trailingEllipsis()->isVisible());
+
+    // A path that fits has no mark.
+    breadcrumb.setItems(deepPath(2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(breadcrumb.leadingEllipsis()->isVisible());
+    EXPECT_FALSE(breadcrumb.trailingEllipsis()->isVisible());
 }
 
 TEST_F(BreadcrumbTest, SelectingMayReplaceThePath) {

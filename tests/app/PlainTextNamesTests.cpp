@@ -77,15 +77,17 @@ TEST_F(PlainTextNamesTest, ConfirmationShowsTheNameAndItsLineBreaksAsTyped) {
     EXPECT_TRUE(messageShown) << "the name, its line break and the blank line before the explanation";
 }
 
-TEST_F(PlainTextNamesTest, TableTooltipShowsTheNameAsTyped) {
+// The tooltip of a name is its whole path, which tells apart rows of one name.
+TEST_F(PlainTextNamesTest, TableTooltipShowsThePathAsTyped) {
     EntrySortOrder order;
     SelectionSet selection;
     EntryTable table(order, QStringLiteral("Nom"), true, selection, [](const Entry&) {});
-    table.setEntries({Entry{FilePath("/home/u/x"), markupName, 2048, false, std::nullopt}});
+    table.setEntries({Entry{FilePath("/home/u/" + markupName), markupName, 2048, false, std::nullopt}});
     table.resize(600, 300);
     table.show();
     const QRect cell = table.visualRect(table.model()->index(0, EntryTable::nameColumn));
-    EXPECT_EQ(toolTipShownAt(*table.viewport(), cell.center()), QString::fromStdString(markupName));
+    EXPECT_EQ(toolTipShownAt(*table.viewport(), cell.center()),
+              QString::fromStdString("/home/u/" + markupName));
 }
 
 TEST_F(PlainTextNamesTest, RecentFolderTooltipShowsThePathAsTyped) {
