@@ -61,6 +61,7 @@ ToolWelcome::RecentRow::RecentRow(FilePath folder, const QColor& accent, QWidget
     : QAbstractButton(parent), folder_(std::move(folder)), accent_(accent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setToolTip(DisplayText::toolTip(DisplayText::of(folder_)));
 }
@@ -92,11 +93,17 @@ QString ToolWelcome::RecentRow::shownParentPath() const {
     return caption.elidedText(text, Qt::ElideMiddle, parentPathRect().width());
 }
 
+bool ToolWelcome::RecentRow::event(QEvent* event) {
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
+    return QAbstractButton::event(event);
+}
+
 void ToolWelcome::RecentRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = palette().color(QPalette::WindowText);
-    fill.setAlphaF(isDown() ? 0.1f : 0.05f);
+    // Pressed, under the pointer, at rest.
+    fill.setAlphaF(isDown() ? 0.14f : underMouse() ? 0.09f : 0.05f);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(shape, fill);

@@ -42,6 +42,7 @@ public:
 
     protected:
         void paintEvent(QPaintEvent* event) override;
+        bool event(QEvent* event) override;
 
     private:
         QRect parentPathRect() const;

@@ -1,8 +1,14 @@
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionButton>
 #include <QToolButton>
+
+#include "app/Colors.h"
 
 #include "app/SymbolIcon.h"
 
@@ -10,15 +16,69 @@ namespace quillmere {
 
 namespace {
 
-QToolButton* segment(const char* symbol, const QString& accessibleName, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(SymbolIcon::icon(symbol));
-    button->setCheckable(true);
-    button->setAutoRaise(false);
-    button->setAccessibleName(accessibleName);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    return button;
-}
+// One half of the control, drawn by us so that the segment that is on reads as on in every palette:
+// filled with the accent, its symbol in the highlighted-text colour; the other one a plain button
+// face. The two halves share one rounded outline.
+class Segment final : public QToolButton {
+public:
+    Segment(const char* symbol, const QString& accessibleName, bool leading, QWidget* parent)
+        : QToolButton(parent), symbol_(QString::fromLatin1(symbol)), leading_(leading) {
+        setIcon(SymbolIcon::icon(symbol));
+        setCheckable(true);
+        setAutoRaise(false);
+        setAccessibleName(accessibleName);
+        setToolButtonStyle(Qt::ToolButtonIconOnly);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    // As tall as the push buttons beside it.
+    QSize sizeHint() const override {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.iconSize = QSize(16, 16);
+        option.icon = icon();
+        const QSize button = style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(16, 16), this);
+        return {34, button.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPalette& colors = palette();
+        const QRectF outer = QRectF(rect()).adjusted(leading_ ? 0.5 : 0, 0.5, leading_ ? 0 : -0.5, -0.5);
+        // Rounded on the outer side only: the two segments meet on a straight edge.
+        QPainterPath shape;
+        constexpr qreal radius = 5;
+        shape.addRoundedRect(outer.adjusted(leading_ ? 0 : -radius, 0, leading_ ? radius : 0, 0), radius,
+                             radius);
+        painter.setClipRect(rect());
+        QColor face = isChecked() ? Colors::accent(colors) : colors.color(QPalette::Button);
+        if (!isChecked() && (underMouse() || isDown())) face = face.darker(isDown() ? 115 : 106);
+        painter.fillPath(shape, face);
+        painter.setPen(QPen(Colors::named(NamedColor::SecondaryLabel, colors), 1));
+        painter.drawPath(shape);
+        const QColor ink = isChecked() ? colors.color(QPalette::Active, QPalette::HighlightedText)
+                                       : colors.color(QPalette::ButtonText);
+        constexpr int symbolSize = 16;
+        painter.drawPixmap(QPoint((width() - symbolSize) / 2, (height() - symbolSize) / 2),
+                           SymbolIcon::pixmap(symbol_, symbolSize, ink, devicePixelRatioF()));
+        if (hasFocus()) {
+            painter.setPen(QPen(isChecked() ? ink : Colors::accent(colors), 1.5));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 3, 3);
+        }
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
+        return QToolButton::event(event);
+    }
+
+private:
+    QString symbol_;
+    bool leading_;
+};
 
 }  // namespace
 
@@ -28,9 +88,9 @@ DisplayModePicker::DisplayModePicker(QWidget* parent) : QWidget(parent) {
     setToolTip(QStringLiteral("Basculer entre tableau et treemap"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    table_ = segment("tablecells", QStringLiteral("Tableau"), this);
+    table_ = new Segment("tablecells", QStringLiteral("Tableau"), true, this);
     table_->setObjectName(QStringLiteral("tableSegment"));
-    treemap_ = segment("rectangle.3.group", QStringLiteral("Treemap"), this);
+    treemap_ = new Segment("rectangle.3.group", QStringLiteral("Treemap"), false, this);
     treemap_->setObjectName(QStringLiteral("treemapSegment"));
     group_ = new QButtonGroup(this);
     group_->setExclusive(true);
