@@ -126,6 +126,7 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
 
     export_ = new ExportButton({}, QStringLiteral("doublons"), this);
     export_->setObjectName(QStringLiteral("exportButton"));
+    reportFailuresOf(export_);
     count_ = new ElidedLabel(QString(), this);
     count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
     count_->setObjectName(QStringLiteral("countLabel"));

@@ -350,6 +350,23 @@ TEST_F(DuplicatesViewTest, RowsRevealAndOfferTheirOwnDeletion) {
     EXPECT_FALSE(view().statusBanner()->offersUndo());
 }
 
+TEST_F(DuplicatesViewTest, AnExportThatCannotBeWrittenSaysSoInTheBanner) {
+    search({testing::group("g1", {"/r/a", "/r/b"}, 7)});
+    EXPECT_FALSE(view().isStatusVisible());
+    click(part<QPushButton>("exportButton"));
+    saveTo(temp_.path().appending("gone").appending("doublons.csv"));
+    deliverPending();
+    EXPECT_TRUE(view().isStatusVisible());
+    EXPECT_EQ(
+        view().statusBanner()->message(),
+        QStringLiteral("L'export CSV vers « doublons.csv » a échoué : L'élément n'existe pas ou plus."));
+    // An export that succeeds puts the banner back as the model has it.
+    click(part<QPushButton>("exportButton"));
+    saveTo(temp_.path().appending("doublons.csv"));
+    deliverPending();
+    EXPECT_FALSE(view().isStatusVisible());
+}
+
 TEST_F(DuplicatesViewTest, ExportWritesEveryCopyAndAFailedPickClearsTheTicks) {
     search({testing::group("g1", {"/r/a", "/r/b"}, 7), testing::group("g2", {"/r/c", "/r/d"}, 9)});
     view().setSearchText(QStringLiteral("/r/a"));
