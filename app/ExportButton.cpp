@@ -1,13 +1,17 @@
 #include "app/ExportButton.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <memory>
 
+#include "app/DisplayText.h"
 #include "app/Platform.h"
 #include "app/SymbolIcon.h"
 #include "core/CSVExport.h"
+#include "core/SystemMessage.h"
 
 namespace quillmere {
 
@@ -33,25 +37,49 @@ void ExportButton::exportList() {
     request.defaultSuffix = QStringLiteral("csv");
     // The list as it is now: the panel does not block, and the list may change meanwhile.
     auto snapshot = std::make_shared<const std::vector<Entry>>(entries_);
-    Platform::current().chooseSaveLocation(window(), request,
-                                           [snapshot](const FilePath& path) { write(*snapshot, path); });
+    QPointer<ExportButton> self(this);
+    Platform::current().chooseSaveLocation(window(), request, [self, snapshot](const FilePath& path) {
+        QString failure;
+        const bool done = write(*snapshot, path, &failure);
+        if (!self) return;
+        if (done) {
+            emit self->written();
+        } else {
+            emit self->failed(failure);
+        }
+    });
 }
 
-bool ExportButton::write(std::span<const Entry> entries, const FilePath& path) {
+bool ExportButton::write(std::span<const Entry> entries, const FilePath& path, QString* failure) {
+    // errno right after the call that failed, for the reason told.
+    const auto fail = [&](int error) {
+        if (failure) {
+            const QString reason = error != 0 ? QString::fromStdString(SystemMessage::describe(error))
+                                              : QStringLiteral("Erreur d'entrée-sortie.");
+            *failure = QStringLiteral("L'export CSV vers « %1 » a échoué : %2")
+                           .arg(DisplayText::of(path.lastComponent()), reason);
+        }
+        return false;
+    };
     // Qt opens files by name; a path whose bytes do not survive the round trip would name another file.
     const QString name = QFile::decodeName(QByteArray::fromStdString(path.bytes()));
-    if (QFile::encodeName(name).toStdString() != path.bytes()) return false;
+    if (QFile::encodeName(name).toStdString() != path.bytes()) return fail(EILSEQ);
     const std::string text = CSVExport::string(entries);
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(errno);
     // A short write (a full disk) must not reach the rename: commit() alone misses an error that
     // only shows when the buffer is flushed.
+    errno = 0;
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
+        const int error = errno;
         file.cancelWriting();
         file.commit();
-        return false;
+        return fail(error);
     }
-    return file.commit();
+    errno = 0;
+    if (!file.commit()) return fail(errno);
+    return true;
 }
 
 }  // namespace quillmere

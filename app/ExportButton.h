@@ -14,7 +14,8 @@ namespace quillmere {
 // "Exporter": saves the list the tool shows as a CSV file. It asks where through the save panel
 // ("Exporter en CSV", proposing the default name with ".csv"), then writes the CSV text of the
 // entries it held when pressed, as UTF-8, through a temporary file that replaces the target only
-// once complete: a failed write leaves an existing file as it was. Failures are not reported.
+// once complete: a failed write leaves an existing file as it was. Each export ends with written()
+// or failed(message); the tool's frame shows the message in its banner (ListToolFrame).
 class ExportButton : public QPushButton {
     Q_OBJECT
 public:
@@ -26,8 +27,13 @@ public:
     void setDefaultName(QString defaultName) { defaultName_ = std::move(defaultName); }
     const QString& defaultName() const { return defaultName_; }
 
-    // Writes the CSV text of `entries` to `path`; false when nothing was written.
-    static bool write(std::span<const Entry> entries, const FilePath& path);
+    // Writes the CSV text of `entries` to `path`; false when nothing was written, with the reason in
+    // `failure` when given ("L'export CSV vers « liste.csv » a échoué : Permission refusée.").
+    static bool write(std::span<const Entry> entries, const FilePath& path, QString* failure = nullptr);
+
+signals:
+    void written();
+    void failed(const QString& message);
 
 private:
     void exportList();

@@ -8,6 +8,7 @@
 
 #include "app/Colors.h"
 #include "app/ContentUnavailableView.h"
+#include "app/ExportButton.h"
 
 namespace quillmere {
 
@@ -100,8 +101,25 @@ void ListToolFrame::setProgressVisible(bool visible) { setRowVisible(progress_, 
 bool ListToolFrame::isProgressVisible() const { return !progress_.holder->isHidden(); }
 
 void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo) {
-    if (message) banner_->setMessage(*message, std::move(onUndo));
-    setRowVisible(bannerRow_, message.has_value());
+    if (exportFailure_ && message != failedOver_) exportFailure_.reset();  // a newer outcome
+    modelMessage_ = message;
+    std::optional<QString> shown = message;
+    if (exportFailure_) shown = message ? *exportFailure_ + QLatin1Char(' ') + *message : *exportFailure_;
+    if (shown) banner_->setMessage(*shown, std::move(onUndo));
+    setRowVisible(bannerRow_, shown.has_value());
+}
+
+void ListToolFrame::reportFailuresOf(ExportButton* button) {
+    connect(button, &ExportButton::failed, this, [this](const QString& message) {
+        exportFailure_ = message;
+        failedOver_ = modelMessage_;
+        requestSync();
+    });
+    connect(button, &ExportButton::written, this, [this] {
+        if (!exportFailure_) return;
+        exportFailure_.reset();
+        requestSync();
+    });
 }
 
 void ListToolFrame::setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo) {

@@ -15,6 +15,7 @@ class QStackedWidget;
 namespace quillmere {
 
 class ContentUnavailableView;
+class ExportButton;
 
 // The screen every list tool lays out, top to bottom:
 //
@@ -67,13 +68,18 @@ public:
     bool isProgressVisible() const;
 
     // Shows the banner with `message`, and its "Annuler" link only with `onUndo`; hides it for
-    // no message.
+    // no message. A failed export (reportFailuresOf) shows before the message until the message
+    // changes or an export succeeds.
     void setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo = {});
     // The banner of a model's last deletion: `message`, with "Annuler" running `undo` while
     // `undoable`.
     void setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo);
     StatusBanner* statusBanner() const { return banner_; }
     bool isStatusVisible() const;
+
+    // Tells the failures of this export button in the banner (the app's only dialog is the
+    // deletion confirmation).
+    void reportFailuresOf(ExportButton* button);
 
     // The notice row's widget (the frame takes it), and whether the row shows.
     void setNotice(QWidget* notice);
@@ -127,6 +133,10 @@ private:
     QStackedWidget* content_;
     ContentUnavailableView* error_ = nullptr;
     bool syncPending_ = false;
+    // The model's message last shown, and the failed export told over it.
+    std::optional<QString> modelMessage_;
+    std::optional<QString> exportFailure_;
+    std::optional<QString> failedOver_;
 };
 
 }  // namespace quillmere

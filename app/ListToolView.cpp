@@ -45,6 +45,7 @@ ListToolView::ListToolView(ListToolModel& model, Texts texts, QWidget* parent, C
 
     export_ = new ExportButton({}, texts.exportName, this);
     export_->setObjectName(QStringLiteral("exportButton"));
+    reportFailuresOf(export_);
     // The one part of the row that gives way in a narrow window.
     count_ = new ElidedLabel(QString(), this);
     count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));

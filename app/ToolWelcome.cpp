@@ -194,12 +194,10 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
     column->addWidget(button_, 0, Qt::AlignHCenter);
     items_ = 3;
 
-    if (onOpenRecent && !recents.empty()) {
-        recents_ = recentsSection(recents, std::move(onOpenRecent));
-        recents_->setParent(content);
-        column->addWidget(recents_, 0, Qt::AlignHCenter);
-        ++items_;
-    }
+    if (onOpenRecent)
+        openRecent_ = std::make_shared<std::function<void(const FilePath&)>>(std::move(onOpenRecent));
+    content_ = content;
+    setRecents(std::move(recents));
 
     if (hint) {
         hintRow_ = new QWidget(content);
@@ -219,8 +217,25 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
     updateColors();
 }
 
-QWidget* ToolWelcome::recentsSection(const std::vector<FilePath>& recents,
-                                     std::function<void(const FilePath&)> onOpenRecent) {
+void ToolWelcome::setRecents(std::vector<FilePath> recents) {
+    if (recents_) {
+        delete recents_;  // its rows with it
+        recents_ = nullptr;
+        recentsTitle_ = nullptr;
+        rows_.clear();
+        --items_;
+    }
+    if (!openRecent_ || recents.empty()) return;
+    recents_ = recentsSection(recents);
+    recents_->setParent(content_);
+    // Right below the button, above the tip.
+    column_->insertWidget(column_->indexOf(button_) + 1, recents_, 0, Qt::AlignHCenter);
+    ++items_;
+    updateColors();
+    if (isVisible()) fitToHeight(height());
+}
+
+QWidget* ToolWelcome::recentsSection(const std::vector<FilePath>& recents) {
     auto* section = new QWidget;
     section->setMaximumWidth(recentsWidth);
     section->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -234,7 +249,7 @@ QWidget* ToolWelcome::recentsSection(const std::vector<FilePath>& recents,
     recentsTitle_->setFont(titleFont);
     layout->addWidget(recentsTitle_);
 
-    const auto open = std::make_shared<std::function<void(const FilePath&)>>(std::move(onOpenRecent));
+    const auto open = openRecent_;
     const std::size_t count = std::min(recents.size(), shownRecents);
     for (std::size_t i = 0; i < count; ++i) {
         auto* row = new RecentRow(recents[i], accent_, section);

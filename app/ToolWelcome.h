@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
                 const QColor& accent, std::vector<FilePath> recents,
                 std::function<void(const FilePath&)> onOpenRecent, QWidget* parent = nullptr);
 
+    // Shows these recent folders instead (the first five), or no recents section for none.
+    void setRecents(std::vector<FilePath> recents);
+
     ProminentButton* actionButton() const { return button_; }
     // Empty without a recents section.
     const std::vector<RecentRow*>& recentRows() const { return rows_; }
@@ -77,8 +81,7 @@ protected:
 private:
     void updateColors();
     void fitToHeight(int available);
-    QWidget* recentsSection(const std::vector<FilePath>& recents,
-                            std::function<void(const FilePath&)> onOpenRecent);
+    QWidget* recentsSection(const std::vector<FilePath>& recents);
 
     QString icon_;
     QColor accent_;
@@ -86,6 +89,8 @@ private:
     QLabel* title_;
     QLabel* message_;
     ProminentButton* button_;
+    QWidget* content_;
+    std::shared_ptr<std::function<void(const FilePath&)>> openRecent_;
     QWidget* recents_ = nullptr;
     QLabel* recentsTitle_ = nullptr;
     std::vector<RecentRow*> rows_;

@@ -34,7 +34,7 @@ constexpr double labelIconSpacing = 3;
 constexpr int sizeFontPixels = 9;
 constexpr std::size_t noTile = std::numeric_limits<std::size_t>::max();
 
-QString displayName(const Entry& entry) { return QString::fromStdString(validUtf8(entry.name)); }
+QString displayName(const Entry& entry) { return DisplayText::of(entry.name); }
 
 QString sizeText(int64_t bytes) { return QString::fromStdString(SizeFormatter::string(bytes)); }
 

@@ -21,11 +21,13 @@
 #include "core/DirectoryWalker.h"
 #include "core/FileDigest.h"
 #include "core/Locked.h"
+#include "core/MirroringMounts.h"
+#include "core/MountTable.h"
 #include "core/ParallelFor.h"
 #include "core/PerThread.h"
 #include "core/ProgressPoints.h"
 #include "core/ScanLaunch.h"
-#include "core/Trash.h"
+#include "core/TrashFolders.h"
 
 namespace quillmere::DuplicateFinder {
 
@@ -60,8 +62,8 @@ std::optional<Digest> tailHash(const Candidate& candidate) {
     return FileDigest::ofRange(candidate.path, candidate.identity(), candidate.size - length, length);
 }
 
-std::optional<Digest> fullHash(const Candidate& candidate) {
-    return FileDigest::ofFile(candidate.path, candidate.identity());
+std::optional<Digest> fullHash(const Candidate& candidate, const std::function<bool()>& stopRequested) {
+    return FileDigest::ofFile(candidate.path, candidate.identity(), stopRequested);
 }
 
 std::string decimal(int64_t value) {
@@ -87,32 +89,23 @@ DuplicateGroup makeGroup(std::string id, const std::vector<Candidate>& candidate
 
 // ---- The walk -----------------------------------------------------------------------------------
 
-struct DirectoryIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
 class SizeIndexWalk final : public Walker::Visitor {
 public:
     SizeIndexWalk(int64_t minimumSize, int64_t maxTrackedFiles, int64_t maxVisited,
-                  const std::function<bool()>& isCancelled, const std::function<void(int64_t, Phase)>& onProgress)
+                  const std::function<bool()>& isCancelled,
+                  const std::function<void(int64_t, Phase)>& onProgress)
         : minimumSize_(minimumSize),
           trackedLimit_(std::max<int64_t>(0, maxTrackedFiles)),
           maxVisited_(maxVisited),
           points_(isCancelled, [&onProgress](int64_t n) {
               if (onProgress) onProgress(n, Phase::scanning);
-          }) {
-        // The home trash by identity, so that it is known below any path that leads to it.
-        struct stat st {};
-        if (::stat(Trash::homeTrash().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            homeTrash_ = DirectoryIdentity{st.st_dev, st.st_ino};
-        }
-    }
+          }) {}
 
     Walker::Action visit(Walker::Item& item) override {
         switch (item.kind()) {
             case Walker::Kind::Directory:
-                return isTrashFolder(item) ? Walker::Action::Skip : Walker::Action::Continue;
+                return TrashFolders::isTrashFolderAt(item.folderFd(), item.name()) ? Walker::Action::Skip
+                                                                                   : Walker::Action::Continue;
             case Walker::Kind::Symlink:
             case Walker::Kind::Unreadable:
                 return Walker::Action::Continue;  // never counted, never followed
@@ -165,28 +158,9 @@ private:
         return Walker::Action::Stop;
     }
 
-    // The home trash, and the ".Trash" and ".Trash-<uid>" folders at the top of other volumes.
-    bool isTrashFolder(const Walker::Item& item) const {
-        const std::string_view name = item.name();
-        if (name == ".Trash") return true;
-        constexpr std::string_view userTrash = ".Trash-";
-        if (name.size() > userTrash.size() && name.substr(0, userTrash.size()) == userTrash &&
-            std::all_of(name.begin() + userTrash.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            return true;
-        }
-        if (name == "Trash" && homeTrash_) {
-            struct stat st {};
-            const std::string ownName(name);
-            return ::fstatat(item.folderFd(), ownName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                   st.st_dev == homeTrash_->device && st.st_ino == homeTrash_->inode;
-        }
-        return false;
-    }
-
     const int64_t minimumSize_;
     const int64_t trackedLimit_;
     const int64_t maxVisited_;
-    std::optional<DirectoryIdentity> homeTrash_;
     ProgressPoints points_;
     std::atomic<int64_t> tracked_{0};
     std::atomic<bool> truncated_{false};
@@ -262,8 +236,9 @@ enum class Stage : std::uint8_t { head, tail, full };
 // instead of after every head and tail of the search, while the small files keep the other cores
 // busy.
 //
-// Cancellation is looked at before each size's tail stage and whole-file stage and once at the
-// end; digests already queued run to their end.
+// Cancellation is looked at before each size's tail stage and whole-file stage, between the
+// chunks of every whole-file digest and once at the end; once it is seen, the digests still
+// queued are passed over, so a stop never waits for the reading of huge files.
 class Comparison {
 public:
     Comparison(const std::vector<Candidate>& candidates, const std::function<bool()>& isCancelled)
@@ -275,7 +250,8 @@ public:
             start = end;
         }
         for (std::size_t c = classes_.size(); c-- > 0;) {
-            for (std::size_t i = 0; i < classes_[c]->count; ++i) headOrder_.push_back({c, classes_[c]->first + i});
+            for (std::size_t i = 0; i < classes_[c]->count; ++i)
+                headOrder_.push_back({c, classes_[c]->first + i});
         }
         outstanding_.store(headOrder_.size());
     }
@@ -286,7 +262,8 @@ public:
     std::vector<DuplicateGroup> run(bool& cancelled) {
         if (!headOrder_.empty()) {
             const unsigned threads = activeProcessorCount();
-            parallelFor(threads, [this](std::size_t) { work(); }, threads);
+            parallelFor(
+                threads, [this](std::size_t) { work(); }, threads);
         }
         cancelled = cancelledNow();
         std::sort(formed_.begin(), formed_.end(), [](const Formed& a, const Formed& b) {
@@ -304,7 +281,7 @@ private:
         SizeClass(std::size_t start, std::size_t size) : first(start), count(size), pending(size) {}
         std::size_t first;
         std::size_t count;
-        std::atomic<std::size_t> pending;  // digests of the current stage not finished yet
+        std::atomic<std::size_t> pending;          // digests of the current stage not finished yet
         std::vector<std::size_t> tailMembers;      // candidates
         std::vector<std::size_t> tailHeadList;     // for each, its list in the head map
         std::vector<std::optional<Digest>> tails;  // for each, its tail digest
@@ -341,20 +318,30 @@ private:
         Task task{};
         while (take(task)) {
             SizeClass& sizeClass = *classes_[task.sizeClass];
-            switch (task.stage) {
-                case Stage::head: heads_[task.slot] = headHash(candidates_[task.slot]); break;
-                case Stage::tail:
-                    sizeClass.tails[task.slot] = tailHash(candidates_[sizeClass.tailMembers[task.slot]]);
-                    break;
-                case Stage::full:
-                    sizeClass.fulls[task.slot] = fullHash(candidates_[sizeClass.fullMembers[task.slot]]);
-                    break;
-            }
-            if (sizeClass.pending.fetch_sub(1, std::memory_order_acq_rel) == 1) advance(task.sizeClass, task.stage);
+            // After a stop, the digests still queued are only counted down.
+            if (!stopped_.load(std::memory_order_relaxed)) digest(task, sizeClass);
+            if (sizeClass.pending.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                advance(task.sizeClass, task.stage);
             if (outstanding_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                 std::lock_guard lock(mutex_);
                 ready_.notify_all();
             }
+        }
+    }
+
+    // Takes the digest of one task into its slot.
+    void digest(const Task& task, SizeClass& sizeClass) {
+        switch (task.stage) {
+            case Stage::head:
+                heads_[task.slot] = headHash(candidates_[task.slot]);
+                break;
+            case Stage::tail:
+                sizeClass.tails[task.slot] = tailHash(candidates_[sizeClass.tailMembers[task.slot]]);
+                break;
+            case Stage::full:
+                sizeClass.fulls[task.slot] = fullHash(candidates_[sizeClass.fullMembers[task.slot]],
+                                                      [this] { return cancelledNow(); });
+                break;
         }
     }
 
@@ -406,7 +393,10 @@ private:
 
     bool cancelledNow() {
         std::lock_guard lock(cancelMutex_);
-        if (!cancelled_ && isCancelled_ && isCancelled_()) cancelled_ = true;
+        if (!cancelled_ && isCancelled_ && isCancelled_()) {
+            cancelled_ = true;
+            stopped_.store(true, std::memory_order_relaxed);
+        }
         return cancelled_;
     }
 
@@ -420,6 +410,7 @@ private:
     // Every digest of one size's stage is known (the thread that took the last one runs this):
     // forms the groups the stage settles and queues the next stage for the rest.
     void advance(std::size_t index, Stage stage) {
+        if (stopped_.load(std::memory_order_relaxed)) return;
         SizeClass& sizeClass = *classes_[index];
         const int64_t size = candidates_[sizeClass.first].size;
         std::size_t order = 0;
@@ -431,7 +422,8 @@ private:
             for (const auto& [head, items] : headMap.lists()) {
                 if (items.size() < 2) continue;
                 if (size <= headBytes) {
-                    form(Stage::head, index, order++, "head:" + decimal(size) + "|" + FileDigest::hex(head), items);
+                    form(Stage::head, index, order++, "head:" + decimal(size) + "|" + FileDigest::hex(head),
+                         items);
                     continue;
                 }
                 for (std::size_t item : items) {
@@ -456,7 +448,8 @@ private:
             };
             KeyedLists<ListAndTail, ListAndTailHash> tailMap;
             for (std::size_t i = 0; i < sizeClass.tailMembers.size(); ++i) {
-                if (sizeClass.tails[i]) tailMap.file(ListAndTail{sizeClass.tailHeadList[i], *sizeClass.tails[i]}, i);
+                if (sizeClass.tails[i])
+                    tailMap.file(ListAndTail{sizeClass.tailHeadList[i], *sizeClass.tails[i]}, i);
             }
             for (const auto& [key, slots] : tailMap.lists()) {
                 if (slots.size() < 2) continue;
@@ -464,8 +457,8 @@ private:
                 for (std::size_t slot : slots) items.push_back(sizeClass.tailMembers[slot]);
                 if (size <= headBytes + tailBytes) {
                     form(Stage::tail, index, order++,
-                         "headtail:" + decimal(size) + "|" + FileDigest::hex(sizeClass.headOfList[key.list]) + "|" +
-                             FileDigest::hex(key.tail),
+                         "headtail:" + decimal(size) + "|" + FileDigest::hex(sizeClass.headOfList[key.list]) +
+                             "|" + FileDigest::hex(key.tail),
                          items);
                 } else {
                     sizeClass.fullMembers.insert(sizeClass.fullMembers.end(), items.begin(), items.end());
@@ -502,7 +495,29 @@ private:
     std::vector<Formed> formed_;
     std::mutex cancelMutex_;
     bool cancelled_ = false;
+    std::atomic<bool> stopped_{false};  // cancelled_, read without the lock
 };
+
+// ---- Files seen through a mirroring mount --------------------------------------------------------
+
+// A group whose copies lie on several devices loses its copies on mounts that may show another
+// mount's files (an overlay, a FUSE mirror, a share of this machine): such a copy may be one of the
+// others seen a second time. Copies on one device only are separate files (same device, other
+// inode). The mount table is read only when some group spans devices.
+void dropPossibleMirrors(std::vector<DuplicateGroup>& groups) {
+    std::optional<MirroringMounts::Devices> devices;
+    for (DuplicateGroup& group : groups) {
+        const dev_t first = group.entries.front().identity.device;
+        const bool oneDevice = std::all_of(group.entries.begin(), group.entries.end(),
+                                           [&](const Entry& copy) { return copy.identity.device == first; });
+        if (oneDevice) continue;
+        if (!devices) devices.emplace(MountTable::readCurrent());
+        std::erase_if(group.entries, [&](const Entry& copy) {
+            return devices->mayShowOtherFiles(copy.identity.device, copy.url);
+        });
+    }
+    std::erase_if(groups, [](const DuplicateGroup& group) { return group.entries.size() < 2; });
+}
 
 }  // namespace
 
@@ -531,6 +546,7 @@ Result computeGroups(const FilePath& under, int64_t minimumSize, int64_t maxTrac
     bool cancelledDuringComparison = false;
     std::vector<DuplicateGroup> groups = Comparison(candidates, isCancelled).run(cancelledDuringComparison);
     if (cancelledDuringComparison) return {};
+    dropPossibleMirrors(groups);
     std::stable_sort(groups.begin(), groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
         return a.wastedBytes() > b.wastedBytes();
     });

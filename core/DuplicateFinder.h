@@ -14,8 +14,12 @@
 // nothing or destroy the only data:
 // - one file reached by several paths (hard links, a bind-mounted alias: same st_dev and st_ino)
 //   counts once, under its first path in byte order;
-// - files inside trash folders (the home trash, ".Trash", ".Trash-<uid>") are not looked at, so a
-//   trashed copy can never stand in for the real one;
+// - a file on a mount that may show another mount's files (an overlay, a FUSE mirror, a network
+//   or virtual-machine share: MirroringMounts) is a copy only of files on its own device, since
+//   it may be a file on another device seen a second time under a device and inode of its own;
+// - files inside trash folders of the freedesktop layout wherever they lie (this user's, another
+//   account's, a sandboxed application's, ".Trash", ".Trash-<uid>": TrashFolders) are not looked
+//   at, so a trashed copy can never stand in for the real one;
 // - a file that is no longer the one the walk saw (other inode, another size or modification
 //   time) when a digest of it is taken drops out, as does one that cannot be opened or read.
 // Only regular files are opened (without following a link, without blocking), so a FIFO or a
@@ -23,7 +27,8 @@
 // entered; links are never followed.
 //
 // Cancellation is looked at every 4096 files of the walk, after the walk, before each size's tail
-// and whole-file stages and once the digests are done; digests already queued run to their end.
+// and whole-file stages, between the 1 MiB chunks of every whole-file digest and once the digests
+// are done; once it is seen, the digests still queued are not taken.
 
 #include <cstdint>
 #include <functional>
@@ -44,13 +49,14 @@ inline constexpr int64_t defaultMaxVisited = 2000000;
 struct DuplicateProgress {
     enum class Phase : std::uint8_t { scanning, hashing, done };
 
-    int64_t scanned = 0;                  // files met by the walk at the last progress point
-    std::vector<DuplicateGroup> groups;   // only in the done snapshot
+    int64_t scanned = 0;                 // files met by the walk at the last progress point
+    std::vector<DuplicateGroup> groups;  // only in the done snapshot
     Phase phase = Phase::scanning;
-    bool truncated = false;               // only in the done snapshot: the walk stopped at a limit
+    bool truncated = false;  // only in the done snapshot: the walk stopped at a limit
 
     DuplicateProgress() = default;
-    DuplicateProgress(int64_t scannedFiles, std::vector<DuplicateGroup> found, Phase current, bool wasTruncated)
+    DuplicateProgress(int64_t scannedFiles, std::vector<DuplicateGroup> found, Phase current,
+                      bool wasTruncated)
         : scanned(scannedFiles), groups(std::move(found)), phase(current), truncated(wasTruncated) {}
 
     friend bool operator==(const DuplicateProgress&, const DuplicateProgress&) = default;

@@ -44,7 +44,8 @@ public:
 
     // Nothing when no memory is to be had.
     unsigned char* forOffset(int64_t offset) {
-        if (!data_) data_ = static_cast<unsigned char*>(std::aligned_alloc(pageBytes, chunkBytes + pageBytes));
+        if (!data_)
+            data_ = static_cast<unsigned char*>(std::aligned_alloc(pageBytes, chunkBytes + pageBytes));
         if (!data_) return nullptr;
         return data_ + (static_cast<uint64_t>(offset) & (pageBytes - 1));
     }
@@ -70,7 +71,8 @@ struct Hasher {
     std::optional<Digest> finish() {
         unsigned char bytes[EVP_MAX_MD_SIZE];
         unsigned length = 0;
-        if (EVP_DigestFinal_ex(context, bytes, &length) != 1 || length != Digest().size()) return std::nullopt;
+        if (EVP_DigestFinal_ex(context, bytes, &length) != 1 || length != Digest().size())
+            return std::nullopt;
         Digest digest;
         std::copy(bytes, bytes + length, digest.begin());
         return digest;
@@ -128,8 +130,10 @@ bool endsAt(int fd, int64_t size) {
 
 }  // namespace
 
-std::optional<Digest> ofRange(const FilePath& path, const Identity& identity, int64_t offset, int64_t length) {
-    if (length < 1 || length > chunkBytes || offset < 0 || offset + length > identity.size) return std::nullopt;
+std::optional<Digest> ofRange(const FilePath& path, const Identity& identity, int64_t offset,
+                              int64_t length) {
+    if (length < 1 || length > chunkBytes || offset < 0 || offset + length > identity.size)
+        return std::nullopt;
     auto fd = openSame(path, identity);
     if (!fd) return std::nullopt;
     Hasher& hasher = threadHasher();
@@ -140,7 +144,8 @@ std::optional<Digest> ofRange(const FilePath& path, const Identity& identity, in
     return hasher.finish();
 }
 
-std::optional<Digest> ofFile(const FilePath& path, const Identity& identity) {
+std::optional<Digest> ofFile(const FilePath& path, const Identity& identity,
+                             const std::function<bool()>& stopRequested) {
     auto fd = openSame(path, identity);
     if (!fd) return std::nullopt;
     ::posix_fadvise(fd->get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -151,6 +156,7 @@ std::optional<Digest> ofFile(const FilePath& path, const Identity& identity) {
     if (!data) return std::nullopt;
     bool read = true;
     for (int64_t offset = 0; read && offset < size; offset += chunkBytes) {
+        if (offset > 0 && stopRequested && stopRequested()) return std::nullopt;
         const int64_t length = std::min(chunkBytes, size - offset);
         read = readExactly(fd->get(), data, length, offset) && hasher.feed(data, length);
     }

@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,8 +37,11 @@ struct Identity {
 std::optional<Digest> ofRange(const FilePath& path, const Identity& identity, int64_t offset, int64_t length);
 
 // The whole file, read in chunks of 1 MiB from start to end (with sequential read-ahead advised);
-// the file must end exactly at the size the scan read.
-std::optional<Digest> ofFile(const FilePath& path, const Identity& identity);
+// the file must end exactly at the size the scan read. `stopRequested`, when given, is asked
+// before every chunk but the first, so that a search stopped during the digest of a huge file
+// ends within a chunk; a stop leaves no digest.
+std::optional<Digest> ofFile(const FilePath& path, const Identity& identity,
+                             const std::function<bool()>& stopRequested = {});
 
 // 64 lower-case hexadecimal digits.
 std::string hex(const Digest& digest);

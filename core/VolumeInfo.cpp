@@ -307,14 +307,14 @@ const Probes& systemProbes() {
     return probes;
 }
 
-std::vector<VolumeUsage> volumes(std::string_view mountInfo, const Probes& probes) {
-    const std::vector<Mount> mounts = MountTable::parse(mountInfo);
+namespace {
 
-    // A later mount on the same point hides the earlier one.
+// The mounts the volume list shows, in table order: one per device, the one showing the file
+// system's own root, else the first; a later mount on the same point hides the earlier one.
+std::vector<const Mount*> listedMounts(const std::vector<Mount>& mounts) {
     std::unordered_map<std::string, std::size_t> lastAtPoint;
     for (std::size_t i = 0; i < mounts.size(); ++i) lastAtPoint[mounts[i].mountPoint.bytes()] = i;
 
-    // One mount per device: the one showing the file system's own root, else the first.
     std::vector<const Mount*> chosen;
     std::unordered_map<uint64_t, std::size_t> byDevice;
     for (std::size_t i = 0; i < mounts.size(); ++i) {
@@ -328,6 +328,14 @@ std::vector<VolumeUsage> volumes(std::string_view mountInfo, const Probes& probe
             chosen[slot->second] = &mount;
         }
     }
+    return chosen;
+}
+
+}  // namespace
+
+std::vector<VolumeUsage> volumes(std::string_view mountInfo, const Probes& probes) {
+    const std::vector<Mount> mounts = MountTable::parse(mountInfo);
+    const std::vector<const Mount*> chosen = listedMounts(mounts);
 
     std::vector<FilePath> points;
     for (const Mount* mount : chosen) points.push_back(mount->mountPoint);
@@ -356,6 +364,13 @@ std::optional<VolumeUsage> volumeHolding(const FilePath& path, std::string_view 
     const std::vector<Mount> mounts = MountTable::parse(mountInfo);
     const Mount* mount = capacity->mountId >= 0 ? MountTable::withId(mounts, capacity->mountId) : nullptr;
     if (mount == nullptr) mount = MountTable::containing(mounts, path.standardized());
+    if (mount != nullptr) {
+        // A second mount of a listed disk (a bind mount, a btrfs subvolume) is that disk: the
+        // record names it as the list does, so the disk is shown once.
+        for (const Mount* listed : listedMounts(mounts)) {
+            if (listed->major == mount->major && listed->minor == mount->minor) mount = listed;
+        }
+    }
     if (mount == nullptr) {
         return VolumeUsage{path.lastComponent(), path, capacity->totalBytes, capacity->availableBytes, true};
     }

@@ -23,7 +23,8 @@ namespace quillmere::VolumeInfo {
 std::vector<VolumeUsage> current();
 
 // The volume that holds the home folder, also when its total is 0; nothing when its capacity
-// cannot be read in time.
+// cannot be read in time. When the home folder lies on a second mount of a listed disk (a bind
+// mount, a btrfs /home subvolume), the record is that of the listed mount, as current() gives it.
 std::optional<VolumeUsage> mainVolume();
 
 // ---- The parts below are what current() and mainVolume() are made of, open for tests. ----
@@ -66,7 +67,8 @@ const Probes& systemProbes();
 // The volume list of a mount table, as current() builds it.
 std::vector<VolumeUsage> volumes(std::string_view mountInfo, const Probes& probes);
 
-// The record of the volume holding `path`, as mainVolume() builds it.
+// The record of the volume holding `path`, as mainVolume() builds it: the capacity of `path`,
+// the mount point and name of the listed mount of its device (else of its own mount).
 std::optional<VolumeUsage> volumeHolding(const FilePath& path, std::string_view mountInfo,
                                          const Probes& probes);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/ExportButton.h"
@@ -109,6 +110,35 @@ TEST_F(ExportButtonTest, AFailedWriteLeavesAnExistingFileIntact) {
     EXPECT_FALSE(exists(missing));
     EXPECT_TRUE(ExportButton::write(big, target));
     EXPECT_EQ(contents(target), CSVExport::string(big));
+}
+
+TEST_F(ExportButtonTest, AFailedWriteSaysWhyAndAPressReportsIt) {
+    testing::TempDir folder;
+    const FilePath missing = folder.path().appending("no such folder").appending("liste.csv");
+    QString failure;
+    EXPECT_FALSE(ExportButton::write(sample(), missing, &failure));
+    EXPECT_EQ(failure,
+              QStringLiteral("L'export CSV vers « liste.csv » a échoué : L'élément n'existe pas ou plus."));
+    failure.clear();
+    EXPECT_TRUE(ExportButton::write(sample(), folder.path().appending("liste.csv"), &failure));
+    EXPECT_TRUE(failure.isEmpty());
+
+    // Pressed: the outcome of each export is told.
+    testing::ScopedRecordingPlatform platform;
+    ExportButton button(sample(), QStringLiteral("espace-disque"));
+    button.show();
+    QSignalSpy failed(&button, &ExportButton::failed);
+    QSignalSpy written(&button, &ExportButton::written);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    platform->saves.back().choose(missing);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed[0][0].toString(),
+              QStringLiteral("L'export CSV vers « liste.csv » a échoué : L'élément n'existe pas ou plus."));
+    EXPECT_EQ(written.count(), 0);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    platform->saves.back().choose(folder.path().appending("liste.csv"));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(written.count(), 1);
 }
 
 }  // namespace

@@ -10,10 +10,14 @@
 #include <string>
 
 #include "app/DeleteConfirmation.h"
+#include "app/DisplayText.h"
 #include "app/EntryTable.h"
 #include "app/PendingDeletion.h"
 #include "app/SelectionSet.h"
 #include "app/ToolWelcome.h"
+#include "app/Tools/Duplicates/DuplicateGroupListModel.h"
+#include "app/TreemapView.h"
+#include "core/CSVExport.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
 namespace quillmere {
@@ -100,6 +104,58 @@ TEST_F(PlainTextNamesTest, RecentFolderTooltipShowsThePathAsTyped) {
     ASSERT_EQ(welcome.recentRows().size(), 1u);
     ToolWelcome::RecentRow* row = welcome.recentRows()[0];
     EXPECT_EQ(toolTipShownAt(*row, row->rect().center()), QString::fromStdString(folder.bytes()));
+}
+
+// A file ending in ".exe" whose name holds a right-to-left override: drawn as the bidirectional
+// algorithm orders it, "photo" RLO "gpj.exe" reads as "photoexe.jpg".
+const std::string spoofName = "photo\u202Egpj.exe";
+const QString spoofShown = QStringLiteral("photo<U+202E>gpj.exe");
+
+TEST_F(PlainTextNamesTest, BidirectionalControlsShowAsVisibleMarksAndOnlyOnScreen) {
+    const struct {
+        const char* bytes;
+        const char* shown;
+    } controls[] = {{"\u202A", "<U+202A>"}, {"\u202B", "<U+202B>"}, {"\u202C", "<U+202C>"},
+                    {"\u202D", "<U+202D>"}, {"\u202E", "<U+202E>"}, {"\u2066", "<U+2066>"},
+                    {"\u2067", "<U+2067>"}, {"\u2068", "<U+2068>"}, {"\u2069", "<U+2069>"},
+                    {"\u200E", "<U+200E>"}, {"\u200F", "<U+200F>"}, {"\u061C", "<U+061C>"}};
+    for (const auto& control : controls) {
+        EXPECT_EQ(DisplayText::of(std::string("a") + control.bytes + "b"),
+                  QStringLiteral("a") + QString::fromLatin1(control.shown) + QStringLiteral("b"))
+            << control.shown;
+    }
+    // Other text, right-to-left letters and the neighbouring joiners included, stays as it is.
+    EXPECT_EQ(DisplayText::of(std::string("שלום\u200D\u2060caf\xe9")),
+              QStringLiteral("שלום\u200D\u2060caf\uFFFD"));
+    EXPECT_EQ(DisplayText::of(FilePath("/home/u/" + spoofName)), QStringLiteral("/home/u/") + spoofShown);
+
+    const Entry entry{FilePath("/home/u/" + spoofName), spoofName, 2048, false, std::nullopt};
+    // The table's cells, their tooltips and what screen readers read.
+    EntrySortOrder order;
+    SelectionSet selection;
+    EntryTable table(order, QStringLiteral("Nom"), true, selection, [](const Entry&) {});
+    table.setEntries({entry});
+    const QModelIndex name = table.model()->index(0, EntryTable::nameColumn);
+    EXPECT_EQ(name.data(Qt::DisplayRole).toString(), spoofShown);
+    EXPECT_EQ(name.data(Qt::ToolTipRole).toString(), QStringLiteral("/home/u/") + spoofShown);  // the path
+    // The treemap's tile, the confirmation, a recent folder, a copy of the duplicate finder.
+    EXPECT_TRUE(TreemapView::entryToolTip(entry).startsWith(spoofShown));
+    const QString confirmation = DeleteConfirmation::message(PendingDeletion::single(entry));
+    EXPECT_TRUE(confirmation.contains(spoofShown)) << confirmation.toStdString();
+    ToolWelcome::RecentRow recent(FilePath("/home/" + spoofName + "/projets"), Qt::blue);
+    EXPECT_EQ(recent.parentPath(), QStringLiteral("/home/") + spoofShown);
+    DuplicateGroupListModel copies(selection);
+    copies.setGroups(
+        {DuplicateGroup("g", {entry, Entry{FilePath("/home/u/b"), "b", 2048, false, std::nullopt}})});
+    EXPECT_EQ(copies.index(1).data(Qt::DisplayRole).toString(), QStringLiteral("/home/u/") + spoofShown);
+    for (const QString& shown : {name.data(Qt::DisplayRole).toString(), confirmation, recent.parentPath()}) {
+        EXPECT_FALSE(shown.contains(QChar(0x202E)));
+    }
+
+    // The exported file keeps the real bytes.
+    const std::string csv = CSVExport::string(std::vector<Entry>{entry});
+    EXPECT_NE(csv.find(spoofName), std::string::npos);
+    EXPECT_EQ(csv.find("<U+202E>"), std::string::npos);
 }
 
 }  // namespace

@@ -1,23 +1,27 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/DuplicateFinder.h"
 #include "core/ParallelFor.h"
 #include "tests/core/ScanFixtures.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
 
@@ -82,7 +86,8 @@ Search search(const FilePath& under, int64_t minimumSize = 1,
               const std::function<void(Phase)>& onPhase = nullptr) {
     Search out;
     out.result = DuplicateFinder::computeGroups(
-        under, minimumSize, maxTracked, maxVisited, [] { return false; }, [&](int64_t count, Phase phase) {
+        under, minimumSize, maxTracked, maxVisited, [] { return false; },
+        [&](int64_t count, Phase phase) {
             out.progress.push_back({count, phase});
             if (onPhase) onPhase(phase);
         });
@@ -94,7 +99,8 @@ std::vector<std::vector<std::string>> paths(const std::vector<DuplicateGroup>& g
     std::vector<std::vector<std::string>> all;
     for (const auto& group : groups) {
         std::vector<std::string> one;
-        for (const auto& entry : group.entries) one.push_back(entry.url.bytes().substr(root.bytes().size() + 1));
+        for (const auto& entry : group.entries)
+            one.push_back(entry.url.bytes().substr(root.bytes().size() + 1));
         all.push_back(one);
     }
     return all;
@@ -109,8 +115,8 @@ TEST(DuplicateFinder, GroupIdsFollowTheStageThatFormedThem) {
         std::size_t size;
         std::string form;  // head, headtail, full
     };
-    const Case cases[] = {{1, "head"},           {65536, "head"},     {65537, "headtail"},
-                          {131072, "headtail"},  {131073, "full"},    {3 * 1048576 + 5, "full"}};
+    const Case cases[] = {{1, "head"},          {65536, "head"},  {65537, "headtail"},
+                          {131072, "headtail"}, {131073, "full"}, {3 * 1048576 + 5, "full"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         TempDir temp;
@@ -122,18 +128,21 @@ TEST(DuplicateFinder, GroupIdsFollowTheStageThatFormedThem) {
         ASSERT_EQ(found.result.groups.size(), 1u);
         const DuplicateGroup& group = found.result.groups[0];
 
-        const std::string head = sha256Hex(std::string_view(bytes).substr(0, std::min<std::size_t>(c.size, 65536)));
-        const std::string tail = sha256Hex(std::string_view(bytes).substr(c.size - std::min<std::size_t>(c.size, 65536)));
+        const std::string head =
+            sha256Hex(std::string_view(bytes).substr(0, std::min<std::size_t>(c.size, 65536)));
+        const std::string tail =
+            sha256Hex(std::string_view(bytes).substr(c.size - std::min<std::size_t>(c.size, 65536)));
         std::string expected;
         if (c.form == "head") expected = "head:" + decimal(static_cast<int64_t>(c.size)) + "|" + head;
-        if (c.form == "headtail") expected = "headtail:" + decimal(static_cast<int64_t>(c.size)) + "|" + head + "|" + tail;
+        if (c.form == "headtail")
+            expected = "headtail:" + decimal(static_cast<int64_t>(c.size)) + "|" + head + "|" + tail;
         if (c.form == "full") expected = sha256Hex(bytes);
         EXPECT_EQ(group.id, expected);
         EXPECT_EQ(group.sizeBytes(), static_cast<int64_t>(c.size));
         EXPECT_EQ(group.wastedBytes(), static_cast<int64_t>(c.size));
         ASSERT_EQ(group.entries.size(), 2u);
-        EXPECT_EQ(group.entries[0],
-                  (Entry{temp / "t/one", "one", static_cast<int64_t>(c.size), false, modifiedAt(temp / "t/one")}));
+        EXPECT_EQ(group.entries[0], (Entry{temp / "t/one", "one", static_cast<int64_t>(c.size), false,
+                                           modifiedAt(temp / "t/one")}));
         EXPECT_EQ(group.entries[1], (Entry{temp / "t/sub/two", "two", static_cast<int64_t>(c.size), false,
                                            modifiedAt(temp / "t/sub/two")}));
         EXPECT_FALSE(found.result.truncated);
@@ -350,12 +359,12 @@ TEST(DuplicateFinder, GroupOrderAndEntryOrder) {
     temp.writeFile("t/ht/z", big);
     const auto groups = search(temp / "t").result.groups;
     EXPECT_EQ(paths(groups, temp / "t"), (Paths{
-                                              {"h1", "h2", "h3"},
-                                              {"ht/z", "ht/\xc3\xa9"},
-                                              {"ones/0", "ones/1", "ones/2", "ones/3", "ones/4", "ones/5"},
-                                              {"a/five", "z/five"},
-                                              {"three1", "three2"},
-                                          }));
+                                             {"h1", "h2", "h3"},
+                                             {"ht/z", "ht/\xc3\xa9"},
+                                             {"ones/0", "ones/1", "ones/2", "ones/3", "ones/4", "ones/5"},
+                                             {"a/five", "z/five"},
+                                             {"three1", "three2"},
+                                         }));
     ASSERT_EQ(groups.size(), 5u);
     EXPECT_EQ(groups[0].id.substr(0, 5), "head:");
     EXPECT_EQ(groups[1].id.substr(0, 9), "headtail:");
@@ -524,12 +533,16 @@ TEST(DuplicateFinder, SparseFilesAreMeasuredByTheirContent) {
 
 TEST(DuplicateFinder, CancellationDuringTheWalk) {
     TempDir temp;
-    for (int i = 0; i < 10000; ++i) temp.writeFile("t/d" + std::to_string(i % 8) + "/f" + std::to_string(i), "same");
+    for (int i = 0; i < 10000; ++i)
+        temp.writeFile("t/d" + std::to_string(i % 8) + "/f" + std::to_string(i), "same");
     int checks = 0;
     std::vector<Progress> progress;
     const auto result = DuplicateFinder::computeGroups(
         temp / "t", 1, DuplicateFinder::defaultMaxTrackedFiles, DuplicateFinder::defaultMaxVisited,
-        [&] { return ++checks == 2; }, [&](int64_t count, Phase phase) { progress.push_back({count, phase}); });
+        [&] { return ++checks == 2; },
+        [&](int64_t count, Phase phase) {
+            progress.push_back({count, phase});
+        });
     EXPECT_TRUE(result.groups.empty());
     EXPECT_FALSE(result.truncated);
     EXPECT_EQ(checks, 2);  // at 4096, then at 8192 where it stopped
@@ -540,7 +553,10 @@ TEST(DuplicateFinder, CancellationDuringTheWalk) {
     checks = 0;
     const auto after = DuplicateFinder::computeGroups(
         temp / "t", 1, DuplicateFinder::defaultMaxTrackedFiles, DuplicateFinder::defaultMaxVisited,
-        [&] { return ++checks == 3; }, [&](int64_t count, Phase phase) { progress.push_back({count, phase}); });
+        [&] { return ++checks == 3; },
+        [&](int64_t count, Phase phase) {
+            progress.push_back({count, phase});
+        });
     EXPECT_TRUE(after.groups.empty());
     EXPECT_EQ(progress, (std::vector<Progress>{{4096, Phase::scanning}, {8192, Phase::scanning}}));
 
@@ -569,7 +585,8 @@ TEST(DuplicateFinder, CancellationBeforeALaterStage) {
         EXPECT_EQ(checks, cancelAt);
     }
     int checks = 0;
-    EXPECT_EQ(DuplicateFinder::computeGroups(temp / "t", 1, 100, 100, [&] { return ++checks > 4; }, nullptr)
+    EXPECT_EQ(DuplicateFinder::computeGroups(
+                  temp / "t", 1, 100, 100, [&] { return ++checks > 4; }, nullptr)
                   .groups.size(),
               2u);
     EXPECT_EQ(checks, 4);
@@ -586,4 +603,111 @@ TEST(DuplicateFinder, FindGivesTheGroupsAndForwardsCancellation) {
     stop.request_stop();
     EXPECT_TRUE(DuplicateFinder::find(temp / "t", 1, stop.get_token()).empty());
     waitForDetachedThreads();
+}
+
+TEST(DuplicateFinder, AFileSeenThroughAnOverlayIsNoCopyOfItself) {
+    // upper/ holds the only copy of a photo; merged/ shows it again through an overlay mounted
+    // inside the searched folder, as container layer trees do. lower/ lies outside the search.
+    TempDir temp;
+    const std::string photo = content(200000, 3);
+    const std::string manual = content(90000, 4);
+    const std::string note = content(3000, 5);
+    temp.writeFile("t/upper/photo.jpg", photo);
+    temp.writeFile("t/elsewhere/photo copy.jpg", photo);  // a real second copy, on the plain disk
+    temp.writeFile("lower/manual.pdf", manual);
+    temp.writeFile("t/plain/manual.pdf", manual);  // equal to a lower file seen through the overlay
+    temp.writeFile("lower/notes/a.txt", note);     // two real copies, both seen only through it
+    temp.writeFile("lower/notes/b.txt", note);
+    temp.makeFolder("work");
+    temp.makeFolder("t/merged");
+    const FilePath root = temp / "t";
+    const std::string options = "lowerdir=" + (temp / "lower").bytes() +
+                                ",upperdir=" + (temp / "t/upper").bytes() +
+                                ",workdir=" + (temp / "work").bytes();
+    const auto status = runInMountNamespace([&] {
+        if (::mount("overlay", (temp / "t/merged").c_str(), "overlay", 0, options.c_str()) != 0)
+            return refused;
+        const Paths found = paths(search(root).result.groups, root);
+        const Paths expected{{"elsewhere/photo copy.jpg", "upper/photo.jpg"},
+                             {"merged/notes/a.txt", "merged/notes/b.txt"}};
+        if (found == expected) return 0;
+        for (const auto& group : found) {
+            for (const auto& path : group) std::fprintf(stderr, "%s  ", path.c_str());
+            std::fprintf(stderr, "\n");
+        }
+        return 1;
+    });
+    if (!status) GTEST_SKIP() << "an overlay cannot be mounted here";
+    EXPECT_EQ(*status, 0) << "a file and its view through the overlay were offered as two copies";
+}
+
+TEST(DuplicateFinder, NoTrashFolderIsSearchedWhereverItLies) {
+    // Another account's trash (the application run by an administrator over /home) and a
+    // sandboxed application's trash, both of the freedesktop layout, inside the searched folder.
+    TempDir temp;
+    const std::string report = content(5000, 9);
+    temp.writeFile("t/home/me/report.pdf", report);
+    temp.writeFile("t/docs/report.pdf", report);
+    temp.writeFile("t/home/alice/.local/share/Trash/files/report.pdf", report);
+    temp.writeFile("t/home/alice/.local/share/Trash/info/report.pdf.trashinfo", "[Trash Info]\n");
+    temp.writeFile("t/home/me/.var/app/org.example.Viewer/data/Trash/files/report.pdf", report);
+    temp.writeFile("t/home/me/.var/app/org.example.Viewer/data/Trash/info/report.pdf.trashinfo",
+                   "[Trash Info]\n");
+    // A trash of which only the files folder is left is still a trash.
+    temp.writeFile("t/old disk/home/bob/.local/share/Trash/files/report.pdf", report);
+    // Folders that are merely named so are searched.
+    temp.writeFile("t/Trash/report.pdf", report);
+    temp.writeFile("t/music/Trash/files.txt", report);
+    EXPECT_EQ(
+        paths(search(temp / "t").result.groups, temp / "t"),
+        (Paths{{"Trash/report.pdf", "docs/report.pdf", "home/me/report.pdf", "music/Trash/files.txt"}}));
+}
+
+namespace {
+
+// The bytes this process has read so far (rchar of /proc/self/io), or -1 when unknown.
+int64_t bytesReadByThisProcess() {
+    const std::string text = contents(FilePath("/proc/self/io"));
+    const std::size_t at = text.find("rchar: ");
+    if (at == std::string::npos) return -1;
+    return std::strtoll(text.c_str() + at + 7, nullptr, 10);
+}
+
+}  // namespace
+
+TEST(DuplicateFinder, AStopReachesAWholeFileDigestBetweenItsChunks) {
+    if (bytesReadByThisProcess() < 0) GTEST_SKIP() << "no read count for this process";
+    // Two identical sparse files of 4 GiB: their whole-file digests read for seconds.
+    constexpr int64_t size = 4LL << 30;
+    TempDir temp;
+    temp.makeFolder("t");
+    for (const char* name : {"t/a.img", "t/b.img"}) {
+        const int fd = ::open((temp / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<bool> returned{false};
+    std::atomic<int64_t> atHashing{-1};
+    std::thread user([&] {
+        // Presses "Arrêter" once the digests have read a little.
+        while (!returned.load() &&
+               (atHashing.load() < 0 || bytesReadByThisProcess() - atHashing.load() < (256LL << 20))) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        stop.store(true);
+    });
+    const auto result = DuplicateFinder::computeGroups(
+        temp / "t", 1, DuplicateFinder::defaultMaxTrackedFiles, DuplicateFinder::defaultMaxVisited,
+        [&] { return stop.load(); },
+        [&](int64_t, Phase phase) {
+            if (phase == Phase::hashing) atHashing.store(bytesReadByThisProcess());
+        });
+    const int64_t read = bytesReadByThisProcess() - atHashing.load();
+    returned.store(true);
+    user.join();
+    ASSERT_GE(atHashing.load(), 0);
+    EXPECT_TRUE(result.groups.empty());
+    EXPECT_LT(read, 1LL << 30) << "the digests read on after the stop";
 }

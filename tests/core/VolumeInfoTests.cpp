@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <map>
@@ -11,10 +14,13 @@
 
 #include "core/MountTable.h"
 #include "core/VolumeInfo.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/TempDir.h"
 
 using quillmere::FilePath;
 using quillmere::VolumeUsage;
+using quillmere::testing::refused;
+using quillmere::testing::runInMountNamespace;
 using quillmere::testing::TempDir;
 namespace MountTable = quillmere::MountTable;
 namespace VolumeInfo = quillmere::VolumeInfo;
@@ -179,6 +185,68 @@ TEST(VolumeInfo, VolumeHoldingAFolder) {
               (VolumeUsage{"nowhere", FilePath("/nowhere"), 7, 1, true}));
 }
 
+TEST(VolumeInfo, AHomeOnASecondMountOfItsDiskIsTheListedVolume) {
+    // A btrfs /home subvolume (both mounts show one file system, neither its own root), and a home
+    // bind-mounted from a data disk listed under its own mount point.
+    struct Case {
+        const char* name;
+        std::string table;
+        std::string home;
+        int homeMount;
+        std::string listed;
+    };
+    const Case cases[] = {
+        {"btrfs subvolume",
+         "28 1 0:30 /@ / rw - btrfs /dev/nvme0n1p2 rw,subvol=/@\n"
+         "33 28 0:30 /@home /home rw - btrfs /dev/nvme0n1p2 rw,subvol=/@home\n"
+         "34 28 8:17 / /media/u/KEY rw - vfat /dev/sdb1 rw\n",
+         "/home/u", 33, "/"},
+        {"bind mount",
+         "28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+         "40 28 254:1 / /data rw - ext4 /dev/vdb rw\n"
+         "41 28 254:1 /home /home rw - ext4 /dev/vdb rw\n",
+         "/home/u", 41, "/data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        for (const char* point : {"/", "/home", "/data", "/media/u/KEY"})
+            system.capacities[point] = {500 * GB, GB};
+        system.capacities[c.home] = {500 * GB, GB, c.homeMount};
+        system.labels = {{"0:30", "Système"}};
+        const auto volumes = VolumeInfo::volumes(c.table, system.probes());
+        const auto home = VolumeInfo::volumeHolding(FilePath(c.home), c.table, system.probes());
+        ASSERT_TRUE(home.has_value());
+        EXPECT_EQ(home->url, FilePath(c.listed));
+        // So the Dashboard lists its disk once: as the home volume, not again among the others.
+        const auto listed = std::find_if(volumes.begin(), volumes.end(),
+                                         [&](const VolumeUsage& volume) { return volume.url == home->url; });
+        ASSERT_NE(listed, volumes.end());
+        EXPECT_EQ(home->name, listed->name);
+        EXPECT_EQ(volumes.size(), 2u);
+    }
+}
+
+TEST(VolumeInfo, AHomeBindMountedFromTheSystemDiskIsTheSystemVolume) {
+    TempDir temp;
+    temp.makeFolder("real home");
+    temp.makeFolder("home");
+    const auto status = runInMountNamespace([&] {
+        if (::mount((temp / "real home").c_str(), (temp / "home").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return refused;
+        ::setenv("HOME", (temp / "home").c_str(), 1);
+        const auto home = VolumeInfo::mainVolume();
+        if (!home) return 2;
+        for (const VolumeUsage& volume : VolumeInfo::current()) {
+            if (volume.url == home->url) return 0;
+        }
+        std::fprintf(stderr, "home volume %s is not listed\n", home->url.c_str());
+        return 1;
+    });
+    if (!status) GTEST_SKIP() << "bind mounts are not allowed here";
+    EXPECT_EQ(*status, 0);
+}
+
 TEST(VolumeInfo, DeadMountIsCutOffByTheDeadline) {
     const std::string table =
         "28 1 254:0 / / rw - ext4 /dev/vda rw\n"
@@ -279,6 +347,9 @@ TEST(VolumeInfo, ThisSystem) {
     ASSERT_TRUE(home.has_value());
     const char* homeFolder = std::getenv("HOME");
     if (homeFolder != nullptr) {
-        EXPECT_TRUE(MountTable::isWithin(FilePath(homeFolder), home->url));
+        // The mount holding it, or the listed mount of its disk when it lies on a second one.
+        EXPECT_TRUE(MountTable::isWithin(FilePath(homeFolder), home->url) ||
+                    std::any_of(volumes.begin(), volumes.end(),
+                                [&](const VolumeUsage& volume) { return volume.url == home->url; }));
     }
 }

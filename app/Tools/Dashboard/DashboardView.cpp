@@ -13,6 +13,7 @@
 
 #include "app/Colors.h"
 #include "app/ContentUnavailableView.h"
+#include "app/DisplayText.h"
 #include "app/ElidedLabel.h"
 #include "app/FileKindStyle.h"
 #include "app/Platform.h"
@@ -296,14 +297,14 @@ QWidget* DashboardView::makeVolumeRow(const VolumeUsage& volume) {
                                          headerSymbolSize, secondary, devicePixelRatioF()));
     symbol->setObjectName(QString::fromLatin1(volume.isInternal ? "internaldrive" : "externaldrive"));
 
-    auto* name = new ElidedLabel(QString::fromStdString(volume.name), row);
+    auto* name = new ElidedLabel(DisplayText::of(volume.name), row);
     name->setObjectName(QStringLiteral("volumeRowName"));
     name->setFixedWidth(volumeNameWidth);
     name->setFont(Typography::font(TextStyle::Body));
 
     auto* bar = new CapacityBar(volume.usedFraction(), row);
     bar->setObjectName(QStringLiteral("capacityBar"));
-    bar->setAccessibleName(QString::fromStdString(volume.name));
+    bar->setAccessibleName(DisplayText::of(volume.name));
 
     QLabel* sizes =
         Typography::label(sizeText(volume.usedBytes()) + QStringLiteral(" / ") + sizeText(volume.totalBytes),
@@ -498,7 +499,7 @@ void DashboardView::syncOverview() {
     });
     centreFree_->setText(sizeText(main->availableBytes));
     centrePercent_->setText(QString::number(usedPercent(*main)) + QStringLiteral(" % utilisé"));
-    volumeName_->setText(QString::fromStdString(main->name));
+    volumeName_->setText(DisplayText::of(main->name));
     usedValue_->setText(sizeText(main->usedBytes()));
     freeValue_->setText(sizeText(main->availableBytes));
     totalValue_->setText(sizeText(main->totalBytes));

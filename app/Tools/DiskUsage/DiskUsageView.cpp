@@ -79,6 +79,7 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
 
     export_ = new ExportButton({}, QStringLiteral("espace-disque"), this);
     export_->setObjectName(QStringLiteral("exportButton"));
+    reportFailuresOf(export_);
     // The one element of the row that gives way in a narrow window.
     count_ = new ElidedLabel(QString(), this);
     count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));

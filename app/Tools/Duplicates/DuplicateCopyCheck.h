@@ -10,11 +10,12 @@
 namespace quillmere {
 
 // The last look at the disk before copies of a group are removed. The groups say what the search
-// saw of each copy (its size and modification time); between the search and the click, a copy may
-// have been rewritten, replaced or removed. A copy asked for goes only when it is still the file
-// the search saw, and only when its group keeps at least one other copy that is still intact and
-// is not the same file under another path (a hard link or a bind mount made since), unless every
-// copy of the group was asked for.
+// saw of each copy (its device, inode, size and modification time); between the search and the
+// click, a copy may have been rewritten, replaced or removed. A copy asked for goes only when it is
+// still the file the search saw, and only when its group keeps at least one other copy that is
+// still intact, is not the same file under another path (a hard link or a bind mount made since)
+// and lies outside a trash when the group has a copy outside one, unless every copy of the group
+// was asked for.
 namespace DuplicateCopyCheck {
 
 // Why a copy stayed; the removal counts it as a failure.

@@ -126,6 +126,7 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
 
     export_ = new ExportButton({}, QStringLiteral("doublons"), this);
     export_->setObjectName(QStringLiteral("exportButton"));
+    reportFailuresOf(export_);
     count_ = new ElidedLabel(QString(), this);
     count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
     count_->setObjectName(QStringLiteral("countLabel"));
@@ -170,6 +171,9 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
         QStringLiteral("Choisir un dossier"), [this] { chooseFolder(); }, Colors::accent(palette()),
         RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); }, this);
     welcome_->setObjectName(QStringLiteral("welcome"));
+    // A stopped search comes back to the welcome: it lists the folder just opened.
+    connect(&RecentFolders::shared(), &RecentFolders::pathsChanged, welcome_,
+            [this] { welcome_->setRecents(RecentFolders::shared().urls()); });
 
     progress_ = new QWidget(this);
     progress_->setObjectName(QStringLiteral("progressDisplay"));
@@ -261,7 +265,7 @@ void DuplicatesView::performDeletion(const std::unordered_set<FilePath>& urls, b
         const auto carried = [&](const Entry& copy) { return carriedOver_.contains(copy.url); };
         if (std::all_of(group.entries.begin(), group.entries.end(), asked) &&
             std::any_of(group.entries.begin(), group.entries.end(), carried)) {
-            confirmed.erase(group.entries.front().url);
+            confirmed.erase(DuplicatesViewModel::keptCopy(group).url);
         }
     }
     model_.deleteSelected(confirmed, permanently);

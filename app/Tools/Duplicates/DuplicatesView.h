@@ -32,7 +32,8 @@ class ToolWelcome;
 //
 // Ticks survive a new search. So that ticks carried over from an earlier list can never take every
 // copy of a group of the new one, a group whose every copy is to go loses them all only when each
-// was ticked by hand on the list shown; otherwise its first copy stays.
+// was ticked by hand on the list shown; otherwise the copy that keeping one per group keeps stays
+// (the first outside a trash).
 class DuplicatesView : public ListToolFrame {
     Q_OBJECT
 public:

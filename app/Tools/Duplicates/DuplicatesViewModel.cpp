@@ -10,6 +10,7 @@
 #include "app/RemovalMessage.h"
 #include "app/Settings.h"
 #include "app/Tools/Duplicates/DuplicateCopyCheck.h"
+#include "core/TrashFolders.h"
 
 namespace quillmere {
 
@@ -82,9 +83,19 @@ std::unordered_set<FilePath> DuplicatesViewModel::redundantURLs() const {
     for (std::size_t g : shownGroupIndices()) {
         const std::vector<Entry>& copies = groups_[g].entries;
         if (copies.size() < 2) continue;
-        for (auto copy = copies.begin() + 1; copy != copies.end(); ++copy) urls.insert(copy->url);
+        const Entry& kept = keptCopy(groups_[g]);
+        for (const Entry& copy : copies) {
+            if (&copy != &kept) urls.insert(copy.url);
+        }
     }
     return urls;
+}
+
+const Entry& DuplicatesViewModel::keptCopy(const DuplicateGroup& group) {
+    const auto outside = std::find_if(group.entries.begin(), group.entries.end(), [](const Entry& copy) {
+        return !TrashFolders::isWithinTrash(copy.url);
+    });
+    return outside != group.entries.end() ? *outside : group.entries.front();
 }
 
 void DuplicatesViewModel::handleImport(const FolderChoice& choice) {

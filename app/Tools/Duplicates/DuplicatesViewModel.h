@@ -69,8 +69,12 @@ public:
     // The groups with at least one copy whose path holds the search text (case-insensitive,
     // untrimmed), each with all its copies.
     std::vector<DuplicateGroup> filteredGroups() const;
-    // Every copy but the first of each shown group.
+    // Every copy but the kept one of each shown group.
     std::unordered_set<FilePath> redundantURLs() const;
+    // The copy that keeping one per group keeps: the first by path that lies outside a trash, so
+    // that a trashed copy never stands in for a real one; the first when all are trashed. The
+    // group has at least one copy.
+    static const Entry& keptCopy(const DuplicateGroup& group);
 
     void handleImport(const FolderChoice& choice);
     void open(const FilePath& folder);

@@ -41,8 +41,13 @@ std::chrono::seconds AgeThreshold::seconds() const { return definitions[value_].
 
 bool AgeThreshold::isOld(const std::optional<Entry::Date>& date, Entry::Date reference) const {
     if (!date) return false;
-    // Compared in the clock's own ticks, so exactly the interval is not old and a tick more is.
-    return reference - *date > seconds();
+    // Compared in the clock's own ticks, so exactly the interval is not old and a tick more is;
+    // as "before reference − interval", since the difference of two far dates (a folder dated
+    // before 1678 reads as the clock's first point) leaves the clock's range.
+    const auto interval = std::chrono::duration_cast<Entry::Date::duration>(seconds());
+    if (reference.time_since_epoch() < Entry::Date::duration::min() + interval)
+        return false;  // nothing earlier
+    return *date < reference - interval;
 }
 
 }  // namespace quillmere

@@ -187,6 +187,17 @@ TEST_F(DashboardViewTest, OtherVolumesFollowTheCountOfTheWholeList) {
     EXPECT_EQ(CapacityBar::fillWidth(0.5, 300), 150);
 }
 
+TEST_F(DashboardViewTest, BidirectionalControlsInVolumeNamesShowAsVisibleMarks) {
+    volumes.main->name = "Disque\u202Etxt.exe";
+    volumes.volumes = {*volumes.main, volume("Clé\u2067USB", "/media/key", 1'000'000, 500'000, false)};
+    model->refresh();
+    auto view = show();
+    EXPECT_EQ(child<ElidedLabel>(*view, "volumeName")->text(), QStringLiteral("Disque<U+202E>txt.exe"));
+    const std::vector<QWidget*> shown = rows(*view, "volumeRow");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(child<ElidedLabel>(*shown[0], "volumeRowName")->text(), QStringLiteral("Clé<U+2067>USB"));
+}
+
 TEST_F(DashboardViewTest, ALongVolumeNameIsCutToOneLineWithin140Pixels) {
     volumes.volumes = {*volumes.main,
                        volume("Un disque externe au nom vraiment beaucoup trop long pour sa place",

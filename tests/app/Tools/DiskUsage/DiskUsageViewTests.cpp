@@ -22,6 +22,7 @@
 #include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
 #include "app/Settings.h"
+#include "app/StatusBanner.h"
 #include "app/Tools/DiskUsage/CompactButton.h"
 #include "app/Tools/DiskUsage/DiskUsageView.h"
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
@@ -183,6 +184,17 @@ TEST_F(DiskUsageViewTest, ToolbarRowsAndContentFollowTheState) {
     check({"back, while listing", false, false, true, false, false, true, false, false, "scanningView"});
     click(widget<QPushButton>("stopButton"));
     check({"stopped", false, true, false, true, true, true, false, false, "entryTable"});
+}
+
+TEST_F(DiskUsageViewTest, AnExportThatCannotBeWrittenSaysSoInTheBanner) {
+    makeView();
+    openRootLoaded();
+    click(widget<QPushButton>("exportButton"));
+    saveTo(temp_.path().appending("gone").appending("espace-disque.csv"));
+    EXPECT_TRUE(view_->isStatusVisible());
+    EXPECT_EQ(
+        view_->statusBanner()->message(),
+        QStringLiteral("L'export CSV vers « espace-disque.csv » a échoué : L'élément n'existe pas ou plus."));
 }
 
 TEST_F(DiskUsageViewTest, TheTreemapKeepsTheTicksAndTheModeIsRemembered) {

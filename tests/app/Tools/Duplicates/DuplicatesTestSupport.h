@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -11,6 +10,8 @@
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
 #include "core/DuplicateFinder.h"
 #include "core/DuplicateGroup.h"
+#include "core/FileIdentity.h"
+#include "core/FileTime.h"
 #include "core/Stream.h"
 #include "tests/app/support/ScriptedStream.h"
 
@@ -26,16 +27,16 @@ inline DuplicateGroup group(const std::string& id, const std::vector<std::string
     return DuplicateGroup(id, std::move(entries));
 }
 
-// A group of files on disk, each with the size and modification time a search would have read.
+// A group of files on disk, each with the size, modification time, device and inode a search
+// would have read.
 inline DuplicateGroup groupOnDisk(const std::string& id, const std::vector<std::string>& paths) {
     std::vector<Entry> entries;
     for (const std::string& path : paths) {
         struct stat st {};
         ::lstat(path.c_str(), &st);
         const FilePath url(path);
-        const Entry::Date modified(std::chrono::duration_cast<Entry::Date::duration>(
-            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-        entries.push_back(Entry{url, url.lastComponent(), static_cast<int64_t>(st.st_size), false, modified});
+        entries.push_back(Entry{url, url.lastComponent(), static_cast<int64_t>(st.st_size), false,
+                                FileTime::fromTimespec(st.st_mtim), FileIdentity{st.st_dev, st.st_ino}});
     }
     return DuplicateGroup(id, std::move(entries));
 }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -300,6 +302,86 @@ TEST_F(DuplicatesDeletionTest, EveryCopyGoesOnlyWhenEveryCopyWasAskedFor) {
     EXPECT_TRUE(model_.groups().empty());
     model_.undoDeletion();
     for (const Entry& copy : group.entries) EXPECT_TRUE(exists(copy.url));
+}
+
+// What `cp -p other FILE.new && mv FILE.new FILE` does: other content of the same size and the
+// same modification time, under another inode.
+void replaceKeepingSizeAndTime(const FilePath& file) {
+    struct stat before {};
+    ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+    const FilePath replacement(file.bytes() + ".new");
+    std::string other(static_cast<std::size_t>(before.st_size), 'q');
+    FILE* out = std::fopen(replacement.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(other.data(), 1, other.size(), out), other.size());
+    std::fclose(out);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, replacement.c_str(), times, 0), 0);
+    ASSERT_EQ(::rename(replacement.c_str(), file.c_str()), 0);
+}
+
+TEST_F(DuplicatesDeletionTest, ACopyReplacedByOtherContentOfTheSameSizeAndTimeIsNotTrusted) {
+    const DuplicateGroup kept = copies("kept", {"r1", "r2"});
+    const DuplicateGroup ticked = copies("ticked", {"s1", "s2"});
+    load({kept, ticked});
+    replaceKeepingSizeAndTime(kept.entries[0].url);    // the copy left unticked is no copy any more
+    replaceKeepingSizeAndTime(ticked.entries[1].url);  // the ticked copy is another file now
+
+    const std::unordered_set<FilePath> asked{kept.entries[1].url, ticked.entries[1].url};
+    const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(model_.groups(), asked);
+    EXPECT_TRUE(plan.toRemove.empty());
+    ASSERT_EQ(plan.refused.size(), 2u);
+    EXPECT_EQ(plan.refused[0].message, DuplicateCopyCheck::noIntactCopyMessage);
+    EXPECT_EQ(plan.refused[1].message, DuplicateCopyCheck::changedSinceSearchMessage);
+
+    model_.deleteSelected(asked, true);
+    EXPECT_TRUE(exists(kept.entries[1].url));
+    EXPECT_TRUE(exists(ticked.entries[1].url));
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("0 supprimé(s) définitivement, 2 en échec."));
+}
+
+TEST_F(DuplicatesDeletionTest, CopiesDatedPast2262AreCheckedLikeAnyOther) {
+    // 2300-01-01: past the nanosecond clock's last year, within what the file system stores.
+    constexpr time_t year2300 = 10413792000;
+    std::vector<std::string> paths;
+    for (const char* name : {"future1", "future2"}) {
+        const FilePath file = temp_.writeFile(std::string("tree/") + name, 100, 'd');
+        const struct timespec times[2] = {{year2300, 0}, {year2300, 5}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        paths.push_back(file.bytes());
+    }
+    const DuplicateGroup future = testing::groupOnDisk("future", paths);
+    load({future});
+    model_.deleteSelected({future.entries[1].url}, false);
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("1 élément(s) · 100 o mis à la corbeille."));
+    EXPECT_TRUE(exists(future.entries[0].url));
+    EXPECT_FALSE(exists(future.entries[1].url));
+}
+
+TEST_F(DuplicatesDeletionTest, ACopyInsideATrashIsNeverKeptOverOneOutside) {
+    // Another account's trash and a sandboxed application's, both of the freedesktop layout (say
+    // made since the search): their copies sort first.
+    const DuplicateGroup report =
+        copies("report", {"home/alice/.local/share/Trash/files/report.pdf", "home/me/report.pdf"});
+    const DuplicateGroup photo = copies(
+        "photo", {"home/me/.var/app/org.example.Viewer/data/Trash/files/photo.jpg", "home/me/photo.jpg"});
+    temp_.makeFolder("tree/home/alice/.local/share/Trash/info");
+    load({report, photo});
+    EXPECT_EQ(model_.redundantURLs(),
+              (std::unordered_set<FilePath>{report.entries[0].url, photo.entries[0].url}));
+
+    // The real copies ticked, the trashed ones left: the only copies outside a trash stay.
+    model_.deleteSelected({report.entries[1].url, photo.entries[1].url}, true);
+    EXPECT_TRUE(exists(report.entries[1].url));
+    EXPECT_TRUE(exists(photo.entries[1].url));
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("0 supprimé(s) définitivement, 2 en échec."));
+
+    // Keeping one per group removes the trashed copies.
+    model_.deleteSelected(model_.redundantURLs(), true);
+    EXPECT_FALSE(exists(report.entries[0].url));
+    EXPECT_FALSE(exists(photo.entries[0].url));
+    EXPECT_TRUE(exists(report.entries[1].url));
+    EXPECT_TRUE(exists(photo.entries[1].url));
 }
 
 // The real search on real files: what "keep one per group" leaves on disk.

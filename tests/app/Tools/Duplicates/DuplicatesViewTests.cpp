@@ -24,6 +24,7 @@
 #include "app/SelectionSet.h"
 #include "app/Settings.h"
 #include "app/ToolRegistry.h"
+#include "app/ToolWelcome.h"
 #include "app/Tools/Duplicates/DuplicateGroupList.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
 #include "app/Tools/Duplicates/DuplicatesTool.h"
@@ -307,6 +308,37 @@ TEST_F(DuplicatesViewTest, CopiesAnswerScreenReadersAndTheKeyboard) {
     list->contextMenu()->close();
 }
 
+TEST_F(DuplicatesViewTest, TicksCarriedOverKeepTheCopyOutsideATrash) {
+    // A trash of another account below the folder (made since the search), whose copy sorts first.
+    const DuplicateGroup group =
+        copies("r", {"home/alice/.local/share/Trash/files/report.pdf", "home/me/report.pdf"}, 500);
+    search({group});
+    tick(group.entries[0].url);
+    tick(group.entries[1].url);
+    // A new search finds the same group, both copies ticked from before.
+    part<QComboBox>("minimumSizePicker")->activated(1);
+    testing::finish(searches_, {group});
+    click(bar()->trashButton());
+    confirm(DeleteConfirmation::Choice::permanently);
+    EXPECT_FALSE(exists(group.entries[0].url));
+    EXPECT_TRUE(exists(group.entries[1].url)) << "the copy outside the trash is the one kept";
+}
+
+TEST_F(DuplicatesViewTest, AStoppedSearchShowsTheWelcomeWithTheFolderItOpened) {
+    temp_.makeFolder("root");
+    click(part<QPushButton>("chooseFolderButton"));
+    pickFolder(temp_.path().appending("root"));
+    click(part<QPushButton>("stopButton"));
+    deliverPending();
+    auto* welcome = part<ToolWelcome>("welcome");
+    ASSERT_EQ(view().currentContent(), welcome);
+    ASSERT_FALSE(welcome->recentRows().empty());
+    EXPECT_EQ(welcome->recentRows()[0]->folder(), temp_.path().appending("root").standardized());
+    // Its row opens it again.
+    click(welcome->recentRows()[0]);
+    EXPECT_EQ(searches_.count(), 2u);
+}
+
 TEST_F(DuplicatesViewTest, RowsRevealAndOfferTheirOwnDeletion) {
     const DuplicateGroup group = copies("z", {"one", "two", "three"}, 100);
     search({group});
@@ -345,6 +377,23 @@ TEST_F(DuplicatesViewTest, RowsRevealAndOfferTheirOwnDeletion) {
     EXPECT_TRUE(view().selection().empty());
     EXPECT_EQ(rows()->rowCount(), 1 + 2);
     EXPECT_FALSE(view().statusBanner()->offersUndo());
+}
+
+TEST_F(DuplicatesViewTest, AnExportThatCannotBeWrittenSaysSoInTheBanner) {
+    search({testing::group("g1", {"/r/a", "/r/b"}, 7)});
+    EXPECT_FALSE(view().isStatusVisible());
+    click(part<QPushButton>("exportButton"));
+    saveTo(temp_.path().appending("gone").appending("doublons.csv"));
+    deliverPending();
+    EXPECT_TRUE(view().isStatusVisible());
+    EXPECT_EQ(
+        view().statusBanner()->message(),
+        QStringLiteral("L'export CSV vers « doublons.csv » a échoué : L'élément n'existe pas ou plus."));
+    // An export that succeeds puts the banner back as the model has it.
+    click(part<QPushButton>("exportButton"));
+    saveTo(temp_.path().appending("doublons.csv"));
+    deliverPending();
+    EXPECT_FALSE(view().isStatusVisible());
 }
 
 TEST_F(DuplicatesViewTest, ExportWritesEveryCopyAndAFailedPickClearsTheTicks) {

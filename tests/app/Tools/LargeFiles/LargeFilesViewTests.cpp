@@ -197,6 +197,30 @@ TEST_F(LargeFilesViewTest, TheFilterHidesTicksFromTheBarButNotFromTheCountAndThe
     EXPECT_EQ(view().selection().size(), 1u);
 }
 
+TEST_F(LargeFilesViewTest, AFailedExportShowsBeforeTheLastDeletionsMessageAndKeepsItsUndo) {
+    const Entry big = file("big.bin", 3000), small = file("small.bin", 1000);
+    walk({big, small}, true);
+    view().selection().insert(small.url);
+    deliverPending();
+    click(part<SelectionBar>("selectionBar")->trashButton());
+    confirm(DeleteConfirmation::Choice::trash);
+    ASSERT_TRUE(model_->statusMessage());
+    const QString deletion = *model_->statusMessage();
+
+    click(part<QPushButton>("exportButton"));
+    saveTo(temp_.path().appending("gone").appending("liste.csv"));
+    deliverPending();
+    EXPECT_EQ(view().statusBanner()->message(),
+              QStringLiteral("L'export CSV vers « liste.csv » a échoué : L'élément n'existe pas ou plus. ") +
+                  deletion);
+    EXPECT_TRUE(view().statusBanner()->offersUndo());
+
+    // The next outcome of a deletion replaces it.
+    testing::clickBannerUndo(&view());
+    EXPECT_EQ(view().statusBanner()->message(), *model_->statusMessage());
+    EXPECT_TRUE(exists(small.url));
+}
+
 TEST_F(LargeFilesViewTest, TicksAllHiddenByTheFilterStillOpenTheDialogWhichThenDeletesNothing) {
     const Entry a = file("a.bin", 3000), b = file("b.bin", 2000);
     walk({a, b}, true);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Tools/NodeModules/AgeThreshold.h"
+#include "core/FileTime.h"
 
 namespace quillmere {
 namespace {
@@ -58,6 +59,24 @@ TEST(AgeThreshold, OldOnlyStrictlyAfterTheIntervalAndNeverWithoutAPastDate) {
         {AgeThreshold::oneYear, now - hours(24 * 365), false, "365 days"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.threshold.isOld(c.date, now), c.old) << c.what;
+}
+
+TEST(AgeThreshold, DatesAtTheEndsOfTheClocksRange) {
+    // A folder dated 1600 reads as the clock's first point, one dated 2300 as its last.
+    const Entry::Date year1600 = FileTime::fromTimespec({-11676096000, 0});
+    const Entry::Date year2300 = FileTime::fromTimespec({10413792000, 0});
+    ASSERT_EQ(year1600, Entry::Date::min());
+    ASSERT_EQ(year2300, Entry::Date::max());
+    const Entry::Date now = system_clock::now();
+    for (AgeThreshold threshold : AgeThreshold::allCases()) {
+        SCOPED_TRACE(threshold.rawValue().toStdString());
+        EXPECT_TRUE(threshold.isOld(year1600, now));
+        EXPECT_FALSE(threshold.isOld(year2300, now));
+        EXPECT_TRUE(threshold.isOld(year1600, year2300));
+        EXPECT_FALSE(threshold.isOld(year2300, year1600));
+        EXPECT_FALSE(threshold.isOld(year1600, year1600 + threshold.seconds()));
+        EXPECT_FALSE(threshold.isOld(now, year1600));
+    }
 }
 
 }  // namespace
