@@ -17,15 +17,16 @@
 #include <QUrl>
 
 #include "app/Colors.h"
+#include "app/DisplayText.h"
+#include "app/PlatformNotices.h"
 #include "app/SymbolIcon.h"
 
 namespace quillmere {
 
 namespace {
 
-void openParentFolder(const FilePath& item) {
-    QDesktopServices::openUrl(QUrl::fromEncoded(fileUri(item.parent())));
-}
+// A file manager that does not answer within this is taken for none.
+constexpr int revealTimeoutMilliseconds = 3000;
 
 // The position of a confirmation button in its request: the box orders its buttons by role.
 constexpr const char* requestIndexProperty = "quillmereRequestIndex";
@@ -54,7 +55,21 @@ QString existingFolderOrHome(const std::optional<FilePath>& folder) {
 
 }  // namespace
 
-DesktopPlatform::DesktopPlatform(QDBusConnection bus) : bus_(std::move(bus)) {}
+DesktopPlatform::DesktopPlatform(QDBusConnection bus, OpenUrl openUrl)
+    : bus_(std::move(bus)), openUrl_(openUrl ? std::move(openUrl) : OpenUrl(&QDesktopServices::openUrl)) {}
+
+namespace {
+
+// The fallback of a reveal: the folder holding the item, opened by the desktop's default handler;
+// when that cannot be started either, the user is told.
+void openParentFolder(const DesktopPlatform::OpenUrl& openUrl, const FilePath& item) {
+    if (openUrl(QUrl::fromEncoded(fileUri(item.parent())))) return;
+    emit PlatformNotices::shared().failed(
+        QStringLiteral("Impossible d'afficher « %1 » : aucun gestionnaire de fichiers n'a répondu.")
+            .arg(DisplayText::of(item.lastComponent())));
+}
+
+}  // namespace
 
 QString DesktopPlatform::folderPickerStart() { return existingFolderOrHome(lastPickedFolder()); }
 
@@ -190,17 +205,17 @@ void DesktopPlatform::confirm(QWidget* parent, const ConfirmationRequest& reques
 
 void DesktopPlatform::reveal(const FilePath& item) {
     if (!bus_.isConnected()) {
-        openParentFolder(item);
+        openParentFolder(openUrl_, item);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QString::fromLatin1(fileUri(item))} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), qApp);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, revealTimeoutMilliseconds), qApp);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [item](QDBusPendingCallWatcher* finished) {
-                         if (finished->isError()) openParentFolder(item);
+                     [openUrl = openUrl_, item](QDBusPendingCallWatcher* finished) {
+                         if (finished->isError()) openParentFolder(openUrl, item);
                          finished->deleteLater();
                      });
 }

@@ -2,6 +2,9 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 #include "app/Platform.h"
 
@@ -13,7 +16,10 @@ namespace quillmere {
 // window-modal without a nested event loop, and the file manager's D-Bus interface.
 class DesktopPlatform final : public Platform {
 public:
-    explicit DesktopPlatform(QDBusConnection bus = QDBusConnection::sessionBus());
+    // Opens a folder with the desktop's default handler; false when none could be started.
+    using OpenUrl = std::function<bool(const QUrl&)>;
+
+    explicit DesktopPlatform(QDBusConnection bus = QDBusConnection::sessionBus(), OpenUrl openUrl = {});
 
     // Where the folder picker opens: in the last folder chosen with it during this run, while that
     // folder exists, else in the home folder.
@@ -35,11 +41,13 @@ public:
                  std::function<void(std::optional<std::size_t>)> onAnswer) override;
 
     // Asks org.freedesktop.FileManager1.ShowItems asynchronously; with no bus, or when the call
-    // fails, opens the item's parent folder instead.
+    // fails or gets no answer in a few seconds, opens the item's parent folder instead; when that
+    // fails too, posts the failure to PlatformNotices.
     void reveal(const FilePath& item) override;
 
 private:
     QDBusConnection bus_;
+    OpenUrl openUrl_;
 };
 
 }  // namespace quillmere

@@ -9,6 +9,7 @@
 #include "app/Colors.h"
 #include "app/ContentUnavailableView.h"
 #include "app/ExportButton.h"
+#include "app/PlatformNotices.h"
 
 namespace quillmere {
 
@@ -35,6 +36,10 @@ protected:
 }  // namespace
 
 ListToolFrame::ListToolFrame(QWidget* parent) : ToolPage(parent) {
+    // A reveal asked from this screen that nothing could show.
+    connect(&PlatformNotices::shared(), &PlatformNotices::failed, this, [this](const QString& message) {
+        if (isVisible()) reportFailure(message);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -101,23 +106,25 @@ void ListToolFrame::setProgressVisible(bool visible) { setRowVisible(progress_, 
 bool ListToolFrame::isProgressVisible() const { return !progress_.holder->isHidden(); }
 
 void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo) {
-    if (exportFailure_ && message != failedOver_) exportFailure_.reset();  // a newer outcome
+    if (failure_ && message != failedOver_) failure_.reset();  // a newer outcome
     modelMessage_ = message;
     std::optional<QString> shown = message;
-    if (exportFailure_) shown = message ? *exportFailure_ + QLatin1Char(' ') + *message : *exportFailure_;
+    if (failure_) shown = message ? *failure_ + QLatin1Char(' ') + *message : *failure_;
     if (shown) banner_->setMessage(*shown, std::move(onUndo));
     setRowVisible(bannerRow_, shown.has_value());
 }
 
+void ListToolFrame::reportFailure(const QString& message) {
+    failure_ = message;
+    failedOver_ = modelMessage_;
+    requestSync();
+}
+
 void ListToolFrame::reportFailuresOf(ExportButton* button) {
-    connect(button, &ExportButton::failed, this, [this](const QString& message) {
-        exportFailure_ = message;
-        failedOver_ = modelMessage_;
-        requestSync();
-    });
+    connect(button, &ExportButton::failed, this, &ListToolFrame::reportFailure);
     connect(button, &ExportButton::written, this, [this] {
-        if (!exportFailure_) return;
-        exportFailure_.reset();
+        if (!failure_) return;
+        failure_.reset();
         requestSync();
     });
 }

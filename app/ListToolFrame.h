@@ -68,8 +68,8 @@ public:
     bool isProgressVisible() const;
 
     // Shows the banner with `message`, and its "Annuler" link only with `onUndo`; hides it for
-    // no message. A failed export (reportFailuresOf) shows before the message until the message
-    // changes or an export succeeds.
+    // no message. A failure of the view's own (a failed export, a reveal no file manager took)
+    // shows before the message until the message changes or an export succeeds.
     void setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo = {});
     // The banner of a model's last deletion: `message`, with "Annuler" running `undo` while
     // `undoable`.
@@ -77,8 +77,9 @@ public:
     StatusBanner* statusBanner() const { return banner_; }
     bool isStatusVisible() const;
 
-    // Tells the failures of this export button in the banner (the app's only dialog is the
-    // deletion confirmation).
+    // Tells a failure in the banner (the app's only dialog is the deletion confirmation): those of
+    // this export button, and those the platform posts while the frame is on screen.
+    void reportFailure(const QString& message);
     void reportFailuresOf(ExportButton* button);
 
     // The notice row's widget (the frame takes it), and whether the row shows.
@@ -135,7 +136,7 @@ private:
     bool syncPending_ = false;
     // The model's message last shown, and the failed export told over it.
     std::optional<QString> modelMessage_;
-    std::optional<QString> exportFailure_;
+    std::optional<QString> failure_;
     std::optional<QString> failedOver_;
 };
 

@@ -66,7 +66,8 @@ public:
     virtual void confirm(QWidget* parent, const ConfirmationRequest& request,
                          std::function<void(std::optional<std::size_t>)> onAnswer) = 0;
 
-    // Shows the item selected in the file manager, or opens the folder holding it.
+    // Shows the item selected in the file manager, or opens the folder holding it; when neither
+    // can be done, says so through PlatformNotices.
     virtual void reveal(const FilePath& item) = 0;
 
     // The platform in use: the desktop's, unless a test installed another.

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/ContentUnavailableView.h"
 #include "app/ContentView.h"
+#include "app/DesktopPlatform.h"
 #include "app/ElidedLabel.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
@@ -219,6 +221,27 @@ TEST_F(LargeFilesViewTest, AFailedExportShowsBeforeTheLastDeletionsMessageAndKee
     testing::clickBannerUndo(&view());
     EXPECT_EQ(view().statusBanner()->message(), *model_->statusMessage());
     EXPECT_TRUE(exists(small.url));
+}
+
+// With no file manager on the bus and no handler for folders, a reveal says so in the banner.
+TEST_F(LargeFilesViewTest, ARevealNothingCouldShowIsToldInTheBanner) {
+    const Entry big = file("big.bin", 3000);
+    walk({big}, true);
+    std::vector<QUrl> tried;
+    auto previous = Platform::install(std::make_unique<DesktopPlatform>(
+        QDBusConnection(QStringLiteral("quillmere-no-bus")), [&](const QUrl& url) {
+            tried.push_back(url);
+            return false;
+        }));
+    auto* table = part<EntryTable>("entryTable");
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
+                       table->visualRect(table->model()->index(0, EntryTable::nameColumn)).center());
+    Platform::install(std::move(previous));
+    deliverPending();
+    ASSERT_EQ(tried.size(), 1u) << "the parent folder was tried first";
+    EXPECT_EQ(
+        view().statusBanner()->message(),
+        QStringLiteral("Impossible d'afficher « big.bin » : aucun gestionnaire de fichiers n'a répondu."));
 }
 
 TEST_F(LargeFilesViewTest, TicksAllHiddenByTheFilterStillOpenTheDialogWhichThenDeletesNothing) {
