@@ -28,22 +28,59 @@
 
 namespace quillmere::DirectoryWalker {
 
-struct Access {
-    static Item make(std::string_view name, const FilePath& folder, const Info& info, int depth,
-                     std::size_t root, int folderFd) {
-        return Item(name, folder, info, depth, root, folderFd);
+struct WalkNode {
+    // The last component; for a root, its whole path.
+    std::string name;
+    // The length of the whole path.
+    std::size_t pathLength = 0;
+    // The folder above; null for a root.
+    const WalkNode* up = nullptr;
+
+    // The length of this folder's path with one more component of `nameLength` bytes, by
+    // FilePath::appending's rule (no second slash after a root that ends with one).
+    std::size_t childLength(std::size_t nameLength) const {
+        const bool slash = name.empty() || name.back() != '/';
+        return pathLength + (slash ? 1 : 0) + nameLength;
     }
-    static int64_t subtreeBytes(const Item& item) { return item.subtreeBytes_; }
-    static FilePath takePath(Item& item) {
-        item.path();
-        return std::move(*item.path_);
+
+    // This folder's path, followed by `last` when it is not empty. Each name is copied once, into
+    // its place: the slashes between them are the bytes left over.
+    FilePath pathWith(std::string_view last) const {
+        const std::size_t length = last.empty() ? pathLength : childLength(last.size());
+        std::string bytes(length, '/');
+        if (!last.empty()) std::memcpy(bytes.data() + length - last.size(), last.data(), last.size());
+        for (const WalkNode* node = this; node; node = node->up) {
+            std::memcpy(bytes.data() + node->pathLength - node->name.size(), node->name.data(),
+                        node->name.size());
+        }
+        return FilePath(std::move(bytes));
     }
 };
 
+struct Access {
+    static Item make(std::string_view name, const WalkNode& folder, const Info& info, int depth,
+                     std::size_t root, int folderFd) {
+        return Item(name, folder, info, depth, root, folderFd);
+    }
+    static FolderDone done(const WalkNode& node, int64_t total, int depth, std::size_t root,
+                           FolderState state, bool holdsLinkedFiles) {
+        return FolderDone(node, total, depth, root, state, holdsLinkedFiles);
+    }
+    static int64_t subtreeBytes(const Item& item) { return item.subtreeBytes_; }
+};
+
+FilePath Item::folder() const { return folder_->pathWith({}); }
+
 const FilePath& Item::path() const {
-    if (!path_) path_ = folder_->appending(name_);
+    if (!path_) path_ = folder_->pathWith(name_);
     return *path_;
 }
+
+std::size_t Item::pathLength() const { return folder_->childLength(name_.size()); }
+
+FilePath FolderDone::path() const { return node_->pathWith({}); }
+
+std::size_t FolderDone::pathLength() const { return node_->pathLength; }
 
 namespace {
 
@@ -201,11 +238,10 @@ struct LinkedFiles {
 };
 
 // One folder of a walk. It lives until its whole subtree is done (`pending` counts its own listing
-// plus each sub-folder not finished yet); its sub-folders hold it through `parent`.
-struct Node {
+// plus each sub-folder not finished yet); its sub-folders hold it through `parent` (the same folder
+// as WalkNode::up).
+struct Node : WalkNode {
     std::shared_ptr<Node> parent;
-    FilePath path;
-    std::size_t nameOffset = 0;                // where the last component starts in `path`
     std::shared_ptr<HeldDescriptor> parentFd;  // to open this folder relative to its parent
     int depth = 0;
     std::size_t root = 0;
@@ -215,6 +251,45 @@ struct Node {
     std::atomic<int64_t> total{0};
     std::atomic<int32_t> pending{1};
     std::atomic<LinkedFiles*> linked{nullptr};
+    // Deep down a chain, the identities of some ancestors, so that the cycle guard does not look
+    // at every ancestor of every folder (the depth squared over a chain). A folder at a depth d
+    // that is a multiple of indexSpan holds, sorted, those of the lowbit(d) ancestors right above
+    // it (depths d - lowbit(d) to d - 1), and `indexNext` is the one at depth d - lowbit(d) (none
+    // at depth 0), whose own index goes on from there: any folder reaches the root through at
+    // most indexSpan - 1 direct steps and one index per bit of its depth.
+    std::vector<std::pair<dev_t, ino_t>> ancestorIndex;
+    const Node* indexNext = nullptr;
+
+    static constexpr int indexSpan = 64;
+
+    // Whether this folder (device and inode read) is one of its own ancestors.
+    bool repeatsAncestor() const {
+        const std::pair<dev_t, ino_t> self(device, inode);
+        for (const Node* above = parent.get(); above; above = above->parent.get()) {
+            if (above->device == device && above->inode == inode) return true;
+            if (above->ancestorIndex.empty()) continue;
+            for (const Node* indexed = above; indexed; indexed = indexed->indexNext) {
+                if (std::binary_search(indexed->ancestorIndex.begin(), indexed->ancestorIndex.end(), self))
+                    return true;
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // Makes this folder's index of ancestors, at the depths that hold one; its ancestors have all
+    // been read.
+    void indexAncestors() {
+        if (depth < indexSpan || depth % indexSpan != 0) return;
+        const int covered = depth & -depth;
+        ancestorIndex.reserve(static_cast<std::size_t>(covered));
+        const Node* above = parent.get();
+        for (int i = 0; i < covered; ++i, above = above->parent.get()) {
+            ancestorIndex.emplace_back(above->device, above->inode);
+            if (i + 1 == covered && above->depth > 0) indexNext = above;
+        }
+        std::sort(ancestorIndex.begin(), ancestorIndex.end());
+    }
 
     LinkedFiles& linkedFiles() {
         LinkedFiles* files = linked.load(std::memory_order_acquire);
@@ -258,12 +333,12 @@ struct Node {
     ~Node() {
         delete linked.load(std::memory_order_acquire);
         // Let go of a long chain of ancestors one by one rather than by nested destructors.
-        std::shared_ptr<Node> up = std::move(parent);
-        while (up && up.use_count() == 1) {
+        std::shared_ptr<Node> above = std::move(parent);
+        while (above && above.use_count() == 1) {
             // use_count() is a relaxed read: one copy released again (an acquire-release decrement)
             // orders what the other owners did with the node before they let go before our move.
-            { std::shared_ptr<Node> acquire = up; }
-            up = std::move(up->parent);
+            { std::shared_ptr<Node> acquire = above; }
+            above = std::move(above->parent);
         }
     }
 };
@@ -306,7 +381,8 @@ public:
             tasks.reserve(roots.size());
             for (std::size_t i = 0; i < roots.size(); ++i) {
                 auto node = std::make_shared<Node>();
-                node->path = roots[i];
+                node->name = roots[i].bytes();
+                node->pathLength = node->name.size();
                 node->root = i;
                 tasks.push_back(Task{std::move(node), nullptr});
             }
@@ -452,7 +528,7 @@ private:
     // enter, or bytes. False when the visitor stops the walk.
     bool handleItem(const NodePtr& node, int fd, std::string_view name, const Info& info,
                     std::vector<Task>& children, int64_t& bytes) {
-        Item item = Access::make(name, node->path, info, node->depth + 1, node->root, fd);
+        Item item = Access::make(name, *node, info, node->depth + 1, node->root, fd);
         const Action action = visitor_.visit(item);
         if (action == Action::Stop) {
             requestStop();
@@ -461,9 +537,10 @@ private:
         if (info.kind == Kind::Directory) {
             if (action == Action::Continue && !isPruned(name)) {
                 auto child = std::make_shared<Node>();
+                child->name = name;
+                child->pathLength = node->childLength(name.size());
+                child->up = node.get();
                 child->parent = node;
-                child->path = Access::takePath(item);
-                child->nameOffset = child->path.bytes().size() - name.size();
                 child->depth = node->depth + 1;
                 child->root = node->root;
                 children.push_back(Task{std::move(child), nullptr});
@@ -504,13 +581,13 @@ private:
     void process(Worker& me, NodePtr node) {
         int fd;
         if (node->parentFd) {
-            fd = ::openat(node->parentFd->fd, node->path.c_str() + node->nameOffset, directoryOpenFlags);
+            fd = ::openat(node->parentFd->fd, node->name.c_str(), directoryOpenFlags);
             node->parentFd.reset();
         } else if (node->depth == 0) {
-            fd = ::open(node->path.c_str(),
+            fd = ::open(node->name.c_str(),
                         options_.followRootLinks ? linkedRootOpenFlags : directoryOpenFlags);
         } else {
-            fd = ::open(node->path.c_str(), directoryOpenFlags);
+            fd = ::open(node->pathWith({}).c_str(), directoryOpenFlags);  // descriptors ran short
         }
         if (fd < 0) return complete(std::move(node));
         Descriptor folder(fd);
@@ -519,11 +596,9 @@ private:
         if (::fstat(fd, &st) != 0) return complete(std::move(node));
         node->device = st.st_dev;
         node->inode = st.st_ino;
-        for (const Node* up = node->parent.get(); up; up = up->parent.get()) {
-            if (up->device == st.st_dev && up->inode == st.st_ino) {
-                node->state = FolderState::Cycle;
-                return complete(std::move(node));
-            }
+        if (node->repeatsAncestor()) {
+            node->state = FolderState::Cycle;
+            return complete(std::move(node));
         }
         if (!node->parent || node->parent->device != st.st_dev) {
             struct statfs fs {};
@@ -534,6 +609,8 @@ private:
                 return complete(std::move(node));
             }
         }
+
+        node->indexAncestors();
 
         // Sub-folders and batches use the folder's descriptor after this worker is done with it,
         // while the process has descriptors to spare; otherwise sub-folders open by path (which
@@ -612,7 +689,7 @@ private:
             LinkedFiles* linked = node->linked.load(std::memory_order_acquire);
             const bool holdsLinkedFiles = linked && linked->settle();
             visitor_.folderDone(
-                FolderDone{node->path, total, node->depth, node->root, node->state, holdsLinkedFiles});
+                Access::done(*node, total, node->depth, node->root, node->state, holdsLinkedFiles));
             NodePtr parent = std::move(node->parent);
             if (parent) {
                 const int64_t countedAbove = holdsLinkedFiles ? parent->absorb(*linked) : 0;

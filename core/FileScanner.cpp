@@ -35,7 +35,8 @@ public:
         : cache_(cache), generation_(generation), onRoot_(onRoot) {}
 
     Walker::Action visit(Walker::Item& item) override {
-        if (item.kind() != Walker::Kind::Directory) return Walker::Action::Continue;
+        if (item.kind() != Walker::Kind::Directory || !SizeCache::keeps(item.pathLength()))
+            return Walker::Action::Continue;
         if (auto known = cache_.reusable(item.path())) {
             item.setSubtreeBytes(*known);
             return Walker::Action::Skip;
@@ -45,8 +46,8 @@ public:
 
     void folderDone(const Walker::FolderDone& done) override {
         // A folder met again through a bind-mount loop was not measured: it gets no line.
-        if (done.state != Walker::FolderState::Cycle) {
-            cache_.set(done.totalBytes, done.path, generation_, done.holdsLinkedFiles);
+        if (done.state != Walker::FolderState::Cycle && SizeCache::keeps(done.pathLength())) {
+            cache_.set(done.totalBytes, done.path(), generation_, done.holdsLinkedFiles);
         }
         if (done.depth == 0 && onRoot_) onRoot_(done.root, done.totalBytes);
     }
