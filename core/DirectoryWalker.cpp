@@ -467,40 +467,47 @@ private:
         return {};
     }
 
-    // Queues tasks on this worker's list. `forOthers`: the pusher is busy with something else, so
-    // even a single task is worth a helper.
+    // Queues tasks on this worker's list and wakes or starts a worker for each task waiting beyond
+    // what the sleeping workers and this one will take. `forOthers`: the pusher is busy with
+    // something else, so even a single task is worth a helper.
     void push(Worker& me, std::vector<Task>& tasks, bool forOthers) {
-        outstanding_.fetch_add(static_cast<long>(tasks.size()), std::memory_order_acq_rel);
+        const auto count = static_cast<long>(tasks.size());
+        outstanding_.fetch_add(count, std::memory_order_acq_rel);
         {
             std::lock_guard lock(me.mutex);
             // Reversed, so that popping from the back takes them in listing order.
             for (auto it = tasks.rbegin(); it != tasks.rend(); ++it) me.tasks.push_back(std::move(*it));
         }
-        queued_.fetch_add(static_cast<long>(tasks.size()), std::memory_order_seq_cst);
-        if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+        const long queued = queued_.fetch_add(count, std::memory_order_seq_cst) + count;
+        const long sleeping = sleepers_.load(std::memory_order_seq_cst);
+        if (sleeping > 0) {
             std::lock_guard lock(idleMutex_);
             idle_.notify_all();
-        } else if (queued_.load(std::memory_order_relaxed) > (forOthers ? 0 : 1)) {
-            startHelper();
         }
+        const long unclaimed = queued - sleeping - (forOthers ? 0 : 1);
+        if (unclaimed > 0) startHelpers(unclaimed);
     }
 
     // Someone could take work off this worker's hands right now.
     bool helpAvailable() const {
         return sleepers_.load(std::memory_order_relaxed) > 0 ||
-               started_.load(std::memory_order_relaxed) < maxThreads_;
+               started_.load(std::memory_order_relaxed) < maxThreads_.load(std::memory_order_relaxed);
     }
 
-    void startHelper() {
-        if (started_.load(std::memory_order_relaxed) >= maxThreads_) return;
+    // Starts up to `wanted` more workers, within the walk's thread limit.
+    void startHelpers(long wanted) {
+        if (started_.load(std::memory_order_relaxed) >= maxThreads_.load(std::memory_order_relaxed)) return;
         std::lock_guard lock(spawnMutex_);
-        const std::size_t index = started_.load(std::memory_order_relaxed);
-        if (closing_ || index >= maxThreads_) return;
-        try {
-            helpers_.emplace_back([this, index] { workerLoop(index); });
-            started_.store(index + 1, std::memory_order_release);
-        } catch (const std::system_error&) {
-            maxThreads_ = static_cast<unsigned>(index);  // no more threads to be had
+        for (; wanted > 0; --wanted) {
+            const std::size_t index = started_.load(std::memory_order_relaxed);
+            if (closing_ || index >= maxThreads_.load(std::memory_order_relaxed)) return;
+            try {
+                helpers_.emplace_back([this, index] { workerLoop(index); });
+                started_.store(index + 1, std::memory_order_release);
+            } catch (const std::system_error&) {
+                maxThreads_.store(static_cast<unsigned>(index));  // no more threads to be had
+                return;
+            }
         }
     }
 
@@ -707,7 +714,7 @@ private:
     const Options& options_;
     std::vector<std::string> pruned_;
     const unsigned checkInterval_;
-    unsigned maxThreads_ = 1;
+    std::atomic<unsigned> maxThreads_{1};
     std::vector<std::unique_ptr<Worker>> workers_;
 
     std::atomic<long> outstanding_{0};  // tasks queued or running

@@ -186,7 +186,8 @@ public:
 
 struct Options {
     // Worker threads of this walk, the calling thread included: 1 runs on the calling thread only,
-    // 0 means activeProcessorCount(). Helpers are started only when there is work for them.
+    // 0 means activeProcessorCount(). Helpers are started as work waits for them, one per
+    // waiting folder or batch, so one wide folder keeps every core busy.
     unsigned threads = 1;
     // Read every non-directory item (fstatat): sizes, date, inode. Needed for byte totals.
     bool readInfo = false;
