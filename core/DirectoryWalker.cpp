@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -377,17 +378,19 @@ public:
     Result run(const std::vector<FilePath>& roots) {
         if (options_.stop.stop_requested()) stopped_.store(true);  // workers look only every few items
         if (!roots.empty() && !stopped_.load()) {
-            std::vector<Task> tasks;
-            tasks.reserve(roots.size());
-            for (std::size_t i = 0; i < roots.size(); ++i) {
-                auto node = std::make_shared<Node>();
-                node->name = roots[i].bytes();
-                node->pathLength = node->name.size();
-                node->root = i;
-                tasks.push_back(Task{std::move(node), nullptr});
-            }
-            push(*workers_[0], tasks, false);
-            workerLoop(0);
+            guarded([&] {
+                std::vector<Task> tasks;
+                tasks.reserve(roots.size());
+                for (std::size_t i = 0; i < roots.size(); ++i) {
+                    auto node = std::make_shared<Node>();
+                    node->name = roots[i].bytes();
+                    node->pathLength = node->name.size();
+                    node->root = i;
+                    tasks.push_back(Task{std::move(node), nullptr});
+                }
+                push(*workers_[0], tasks, false);
+                workerLoop(0);
+            });
         }
         {
             std::lock_guard lock(spawnMutex_);
@@ -395,6 +398,7 @@ public:
         }
         wakeAll();
         for (auto& helper : helpers_) helper.join();
+        if (failure_) std::rethrow_exception(failure_);
         return Result{stopped_.load(), rootTotal_.load()};
     }
 
@@ -502,12 +506,27 @@ private:
             const std::size_t index = started_.load(std::memory_order_relaxed);
             if (closing_ || index >= maxThreads_.load(std::memory_order_relaxed)) return;
             try {
-                helpers_.emplace_back([this, index] { workerLoop(index); });
+                helpers_.emplace_back([this, index] { guarded([&] { workerLoop(index); }); });
                 started_.store(index + 1, std::memory_order_release);
             } catch (const std::system_error&) {
                 maxThreads_.store(static_cast<unsigned>(index));  // no more threads to be had
                 return;
             }
+        }
+    }
+
+    // Runs a worker's part; an exception (out of memory, or thrown by the visitor) stops the whole
+    // walk and is kept for run() to throw once every worker has ended.
+    template <class Body>
+    void guarded(Body&& body) {
+        try {
+            body();
+        } catch (...) {
+            {
+                std::lock_guard lock(failureMutex_);
+                if (!failure_) failure_ = std::current_exception();
+            }
+            requestStop();
         }
     }
 
@@ -729,6 +748,9 @@ private:
     bool closing_ = false;
     std::atomic<std::size_t> started_{1};  // the calling thread is worker 0
     std::vector<std::thread> helpers_;
+
+    std::mutex failureMutex_;
+    std::exception_ptr failure_;  // the first exception of any worker
 };
 
 }  // namespace

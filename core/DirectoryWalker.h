@@ -176,7 +176,9 @@ private:
 // below the roots is visited exactly once; a directory is visited before anything below it; the
 // order among the items of one folder is not fixed; folderDone of a folder comes after folderDone
 // of each of its sub-folders and after every visit below it; folderDone is only called for folders
-// whose whole subtree was walked (never, after a Stop, for the folders still open).
+// whose whole subtree was walked (never, after a Stop, for the folders still open). An exception
+// thrown by visit or folderDone (or by the walk itself, such as std::bad_alloc) stops the walk and
+// is thrown again by walk() once every worker has ended.
 class Visitor {
 public:
     virtual ~Visitor() = default;
@@ -210,7 +212,8 @@ struct Result {
 // Walks everything below each root. A root is an absolute path to a directory or (see
 // followRootLinks) a link to one; a root that is no directory or is unreadable reports FolderDone
 // with Unreadable and a total of 0. Roots are not visited themselves. Returns when the walk is
-// over and all its threads have ended.
+// over and all its threads have ended; throws the first exception of any of its threads (the walk
+// stopped at the first one).
 Result walk(const std::vector<FilePath>& roots, Visitor& visitor, const Options& options = {});
 Result walk(const FilePath& root, Visitor& visitor, const Options& options = {});
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -295,27 +296,33 @@ std::vector<Entry> directEntries(const FilePath& of, bool useCache) {
         if (auto cached = listingCache().get(folder)) return std::move(*cached);
     }
     std::vector<Entry> result;
+    std::exception_ptr failure;  // thrown again on the caller's thread
     std::thread worker([&] {
-        setCurrentThreadPriority(ThreadPriority::UserInitiated);
-        const SizeCache::Generation generation = sizeCache().generation();
-        std::vector<bool> needsSizing;
-        if (auto children = readChildren(folder, needsSizing)) {
-            std::vector<FilePath> folders;
-            std::vector<std::size_t> slots;
-            for (std::size_t i = 0; i < children->size(); ++i) {
-                if (!needsSizing[i]) continue;
-                folders.push_back((*children)[i].url);
-                slots.push_back(i);
+        try {
+            setCurrentThreadPriority(ThreadPriority::UserInitiated);
+            const SizeCache::Generation generation = sizeCache().generation();
+            std::vector<bool> needsSizing;
+            if (auto children = readChildren(folder, needsSizing)) {
+                std::vector<FilePath> folders;
+                std::vector<std::size_t> slots;
+                for (std::size_t i = 0; i < children->size(); ++i) {
+                    if (!needsSizing[i]) continue;
+                    folders.push_back((*children)[i].url);
+                    slots.push_back(i);
+                }
+                sizeDirectories(folders, [&](std::size_t index, int64_t size) {
+                    (*children)[slots[index]].sizeBytes = size;
+                });
+                result = std::move(*children);
             }
-            sizeDirectories(folders, [&](std::size_t index, int64_t size) {
-                (*children)[slots[index]].sizeBytes = size;
-            });
-            result = std::move(*children);
+            std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order
+            if (sizeCache().generation() == generation) listingCache().set(result, folder);
+        } catch (...) {
+            failure = std::current_exception();
         }
-        std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order
-        if (sizeCache().generation() == generation) listingCache().set(result, folder);
     });
     worker.join();
+    if (failure) std::rethrow_exception(failure);
     return result;
 }
 
