@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -612,8 +613,10 @@ private:
         } else if (node->depth == 0) {
             fd = ::open(node->name.c_str(),
                         options_.followRootLinks ? linkedRootOpenFlags : directoryOpenFlags);
-        } else {
+        } else if (node->pathLength < PATH_MAX) {
             fd = ::open(node->pathWith({}).c_str(), directoryOpenFlags);  // descriptors ran short
+        } else {
+            fd = -1;  // no path can open it: not worth building one
         }
         if (fd < 0) return complete(std::move(node));
         Descriptor folder(fd);
