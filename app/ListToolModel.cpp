@@ -83,6 +83,11 @@ void ListToolModel::apply(FileScanner::ScanProgress snapshot) {
 
 void ListToolModel::complete() {
     setIsDiscovering(false);
+    if (std::optional<QString> failure = scan_->failure()) {
+        setEntries({});  // a list cut short is not the folder's
+        setState(ToolState::error(*failure));
+        return;
+    }
     setState(ToolState::loaded());
 }
 

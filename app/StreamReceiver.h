@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/Stream.h"
@@ -33,9 +35,10 @@ private:
 // Receives the snapshots of a scan on the main thread. The stream's wakeup posts one queued call;
 // that call takes whatever is waiting and hands it to `onValue`, checking before each delivery that
 // the receiver was not cancelled, then reports the end once through `onEnd` (never after a
-// cancel). With `deliverNewestOnly`, when several whole-list snapshots wait, only the newest is
-// delivered: the final state is the same. Destroying the receiver cancels the stream; nothing is
-// delivered after cancel() returns. A callback may destroy the receiver.
+// cancel), whether the scan completed or failed (failure()). With `deliverNewestOnly`, when several
+// whole-list snapshots wait, only the newest is delivered: the final state is the same. Destroying the
+// receiver cancels the stream; nothing is delivered after cancel() returns. A callback may destroy the
+// receiver.
 template <class T>
 class StreamReceiver final : public StreamReceiverBase {
 public:
@@ -65,6 +68,16 @@ public:
 
     bool isCancelled() const { return cancelled_; }
     bool hasEnded() const { return endReported_; }
+
+    // Why the scan could not complete, when its stream failed (Stream::failure); for the owner to
+    // read in `onEnd`. A failure without a message (no memory left even for it) reads as running
+    // out of memory.
+    std::optional<QString> failure() const {
+        const std::optional<std::string> failure = stream_.failure();
+        if (!failure) return std::nullopt;
+        if (failure->empty()) return QStringLiteral("Mémoire insuffisante : l'analyse a été interrompue.");
+        return QString::fromStdString(*failure);
+    }
 
 protected:
     void drain() override {

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -28,22 +30,59 @@
 
 namespace quillmere::DirectoryWalker {
 
-struct Access {
-    static Item make(std::string_view name, const FilePath& folder, const Info& info, int depth,
-                     std::size_t root, int folderFd) {
-        return Item(name, folder, info, depth, root, folderFd);
+struct WalkNode {
+    // The last component; for a root, its whole path.
+    std::string name;
+    // The length of the whole path.
+    std::size_t pathLength = 0;
+    // The folder above; null for a root.
+    const WalkNode* up = nullptr;
+
+    // The length of this folder's path with one more component of `nameLength` bytes, by
+    // FilePath::appending's rule (no second slash after a root that ends with one).
+    std::size_t childLength(std::size_t nameLength) const {
+        const bool slash = name.empty() || name.back() != '/';
+        return pathLength + (slash ? 1 : 0) + nameLength;
     }
-    static int64_t subtreeBytes(const Item& item) { return item.subtreeBytes_; }
-    static FilePath takePath(Item& item) {
-        item.path();
-        return std::move(*item.path_);
+
+    // This folder's path, followed by `last` when it is not empty. Each name is copied once, into
+    // its place: the slashes between them are the bytes left over.
+    FilePath pathWith(std::string_view last) const {
+        const std::size_t length = last.empty() ? pathLength : childLength(last.size());
+        std::string bytes(length, '/');
+        if (!last.empty()) std::memcpy(bytes.data() + length - last.size(), last.data(), last.size());
+        for (const WalkNode* node = this; node; node = node->up) {
+            std::memcpy(bytes.data() + node->pathLength - node->name.size(), node->name.data(),
+                        node->name.size());
+        }
+        return FilePath(std::move(bytes));
     }
 };
 
+struct Access {
+    static Item make(std::string_view name, const WalkNode& folder, const Info& info, int depth,
+                     std::size_t root, int folderFd) {
+        return Item(name, folder, info, depth, root, folderFd);
+    }
+    static FolderDone done(const WalkNode& node, int64_t total, int depth, std::size_t root,
+                           FolderState state, bool holdsLinkedFiles) {
+        return FolderDone(node, total, depth, root, state, holdsLinkedFiles);
+    }
+    static int64_t subtreeBytes(const Item& item) { return item.subtreeBytes_; }
+};
+
+FilePath Item::folder() const { return folder_->pathWith({}); }
+
 const FilePath& Item::path() const {
-    if (!path_) path_ = folder_->appending(name_);
+    if (!path_) path_ = folder_->pathWith(name_);
     return *path_;
 }
+
+std::size_t Item::pathLength() const { return folder_->childLength(name_.size()); }
+
+FilePath FolderDone::path() const { return node_->pathWith({}); }
+
+std::size_t FolderDone::pathLength() const { return node_->pathLength; }
 
 namespace {
 
@@ -201,11 +240,10 @@ struct LinkedFiles {
 };
 
 // One folder of a walk. It lives until its whole subtree is done (`pending` counts its own listing
-// plus each sub-folder not finished yet); its sub-folders hold it through `parent`.
-struct Node {
+// plus each sub-folder not finished yet); its sub-folders hold it through `parent` (the same folder
+// as WalkNode::up).
+struct Node : WalkNode {
     std::shared_ptr<Node> parent;
-    FilePath path;
-    std::size_t nameOffset = 0;                // where the last component starts in `path`
     std::shared_ptr<HeldDescriptor> parentFd;  // to open this folder relative to its parent
     int depth = 0;
     std::size_t root = 0;
@@ -215,6 +253,45 @@ struct Node {
     std::atomic<int64_t> total{0};
     std::atomic<int32_t> pending{1};
     std::atomic<LinkedFiles*> linked{nullptr};
+    // Deep down a chain, the identities of some ancestors, so that the cycle guard does not look
+    // at every ancestor of every folder (the depth squared over a chain). A folder at a depth d
+    // that is a multiple of indexSpan holds, sorted, those of the lowbit(d) ancestors right above
+    // it (depths d - lowbit(d) to d - 1), and `indexNext` is the one at depth d - lowbit(d) (none
+    // at depth 0), whose own index goes on from there: any folder reaches the root through at
+    // most indexSpan - 1 direct steps and one index per bit of its depth.
+    std::vector<std::pair<dev_t, ino_t>> ancestorIndex;
+    const Node* indexNext = nullptr;
+
+    static constexpr int indexSpan = 64;
+
+    // Whether this folder (device and inode read) is one of its own ancestors.
+    bool repeatsAncestor() const {
+        const std::pair<dev_t, ino_t> self(device, inode);
+        for (const Node* above = parent.get(); above; above = above->parent.get()) {
+            if (above->device == device && above->inode == inode) return true;
+            if (above->ancestorIndex.empty()) continue;
+            for (const Node* indexed = above; indexed; indexed = indexed->indexNext) {
+                if (std::binary_search(indexed->ancestorIndex.begin(), indexed->ancestorIndex.end(), self))
+                    return true;
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // Makes this folder's index of ancestors, at the depths that hold one; its ancestors have all
+    // been read.
+    void indexAncestors() {
+        if (depth < indexSpan || depth % indexSpan != 0) return;
+        const int covered = depth & -depth;
+        ancestorIndex.reserve(static_cast<std::size_t>(covered));
+        const Node* above = parent.get();
+        for (int i = 0; i < covered; ++i, above = above->parent.get()) {
+            ancestorIndex.emplace_back(above->device, above->inode);
+            if (i + 1 == covered && above->depth > 0) indexNext = above;
+        }
+        std::sort(ancestorIndex.begin(), ancestorIndex.end());
+    }
 
     LinkedFiles& linkedFiles() {
         LinkedFiles* files = linked.load(std::memory_order_acquire);
@@ -258,12 +335,12 @@ struct Node {
     ~Node() {
         delete linked.load(std::memory_order_acquire);
         // Let go of a long chain of ancestors one by one rather than by nested destructors.
-        std::shared_ptr<Node> up = std::move(parent);
-        while (up && up.use_count() == 1) {
+        std::shared_ptr<Node> above = std::move(parent);
+        while (above && above.use_count() == 1) {
             // use_count() is a relaxed read: one copy released again (an acquire-release decrement)
             // orders what the other owners did with the node before they let go before our move.
-            { std::shared_ptr<Node> acquire = up; }
-            up = std::move(up->parent);
+            { std::shared_ptr<Node> acquire = above; }
+            above = std::move(above->parent);
         }
     }
 };
@@ -302,16 +379,19 @@ public:
     Result run(const std::vector<FilePath>& roots) {
         if (options_.stop.stop_requested()) stopped_.store(true);  // workers look only every few items
         if (!roots.empty() && !stopped_.load()) {
-            std::vector<Task> tasks;
-            tasks.reserve(roots.size());
-            for (std::size_t i = 0; i < roots.size(); ++i) {
-                auto node = std::make_shared<Node>();
-                node->path = roots[i];
-                node->root = i;
-                tasks.push_back(Task{std::move(node), nullptr});
-            }
-            push(*workers_[0], tasks, false);
-            workerLoop(0);
+            guarded([&] {
+                std::vector<Task> tasks;
+                tasks.reserve(roots.size());
+                for (std::size_t i = 0; i < roots.size(); ++i) {
+                    auto node = std::make_shared<Node>();
+                    node->name = roots[i].bytes();
+                    node->pathLength = node->name.size();
+                    node->root = i;
+                    tasks.push_back(Task{std::move(node), nullptr});
+                }
+                push(*workers_[0], tasks, false);
+                workerLoop(0);
+            });
         }
         {
             std::lock_guard lock(spawnMutex_);
@@ -319,6 +399,7 @@ public:
         }
         wakeAll();
         for (auto& helper : helpers_) helper.join();
+        if (failure_) std::rethrow_exception(failure_);
         return Result{stopped_.load(), rootTotal_.load()};
     }
 
@@ -391,40 +472,62 @@ private:
         return {};
     }
 
-    // Queues tasks on this worker's list. `forOthers`: the pusher is busy with something else, so
-    // even a single task is worth a helper.
+    // Queues tasks on this worker's list and wakes or starts a worker for each task waiting beyond
+    // what the sleeping workers and this one will take. `forOthers`: the pusher is busy with
+    // something else, so even a single task is worth a helper.
     void push(Worker& me, std::vector<Task>& tasks, bool forOthers) {
-        outstanding_.fetch_add(static_cast<long>(tasks.size()), std::memory_order_acq_rel);
+        const auto count = static_cast<long>(tasks.size());
+        outstanding_.fetch_add(count, std::memory_order_acq_rel);
         {
             std::lock_guard lock(me.mutex);
             // Reversed, so that popping from the back takes them in listing order.
             for (auto it = tasks.rbegin(); it != tasks.rend(); ++it) me.tasks.push_back(std::move(*it));
         }
-        queued_.fetch_add(static_cast<long>(tasks.size()), std::memory_order_seq_cst);
-        if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+        const long queued = queued_.fetch_add(count, std::memory_order_seq_cst) + count;
+        const long sleeping = sleepers_.load(std::memory_order_seq_cst);
+        if (sleeping > 0) {
             std::lock_guard lock(idleMutex_);
             idle_.notify_all();
-        } else if (queued_.load(std::memory_order_relaxed) > (forOthers ? 0 : 1)) {
-            startHelper();
         }
+        const long unclaimed = queued - sleeping - (forOthers ? 0 : 1);
+        if (unclaimed > 0) startHelpers(unclaimed);
     }
 
     // Someone could take work off this worker's hands right now.
     bool helpAvailable() const {
         return sleepers_.load(std::memory_order_relaxed) > 0 ||
-               started_.load(std::memory_order_relaxed) < maxThreads_;
+               started_.load(std::memory_order_relaxed) < maxThreads_.load(std::memory_order_relaxed);
     }
 
-    void startHelper() {
-        if (started_.load(std::memory_order_relaxed) >= maxThreads_) return;
+    // Starts up to `wanted` more workers, within the walk's thread limit.
+    void startHelpers(long wanted) {
+        if (started_.load(std::memory_order_relaxed) >= maxThreads_.load(std::memory_order_relaxed)) return;
         std::lock_guard lock(spawnMutex_);
-        const std::size_t index = started_.load(std::memory_order_relaxed);
-        if (closing_ || index >= maxThreads_) return;
+        for (; wanted > 0; --wanted) {
+            const std::size_t index = started_.load(std::memory_order_relaxed);
+            if (closing_ || index >= maxThreads_.load(std::memory_order_relaxed)) return;
+            try {
+                helpers_.emplace_back([this, index] { guarded([&] { workerLoop(index); }); });
+                started_.store(index + 1, std::memory_order_release);
+            } catch (const std::system_error&) {
+                maxThreads_.store(static_cast<unsigned>(index));  // no more threads to be had
+                return;
+            }
+        }
+    }
+
+    // Runs a worker's part; an exception (out of memory, or thrown by the visitor) stops the whole
+    // walk and is kept for run() to throw once every worker has ended.
+    template <class Body>
+    void guarded(Body&& body) {
         try {
-            helpers_.emplace_back([this, index] { workerLoop(index); });
-            started_.store(index + 1, std::memory_order_release);
-        } catch (const std::system_error&) {
-            maxThreads_ = static_cast<unsigned>(index);  // no more threads to be had
+            body();
+        } catch (...) {
+            {
+                std::lock_guard lock(failureMutex_);
+                if (!failure_) failure_ = std::current_exception();
+            }
+            requestStop();
         }
     }
 
@@ -452,7 +555,7 @@ private:
     // enter, or bytes. False when the visitor stops the walk.
     bool handleItem(const NodePtr& node, int fd, std::string_view name, const Info& info,
                     std::vector<Task>& children, int64_t& bytes) {
-        Item item = Access::make(name, node->path, info, node->depth + 1, node->root, fd);
+        Item item = Access::make(name, *node, info, node->depth + 1, node->root, fd);
         const Action action = visitor_.visit(item);
         if (action == Action::Stop) {
             requestStop();
@@ -461,9 +564,10 @@ private:
         if (info.kind == Kind::Directory) {
             if (action == Action::Continue && !isPruned(name)) {
                 auto child = std::make_shared<Node>();
+                child->name = name;
+                child->pathLength = node->childLength(name.size());
+                child->up = node.get();
                 child->parent = node;
-                child->path = Access::takePath(item);
-                child->nameOffset = child->path.bytes().size() - name.size();
                 child->depth = node->depth + 1;
                 child->root = node->root;
                 children.push_back(Task{std::move(child), nullptr});
@@ -504,13 +608,15 @@ private:
     void process(Worker& me, NodePtr node) {
         int fd;
         if (node->parentFd) {
-            fd = ::openat(node->parentFd->fd, node->path.c_str() + node->nameOffset, directoryOpenFlags);
+            fd = ::openat(node->parentFd->fd, node->name.c_str(), directoryOpenFlags);
             node->parentFd.reset();
         } else if (node->depth == 0) {
-            fd = ::open(node->path.c_str(),
+            fd = ::open(node->name.c_str(),
                         options_.followRootLinks ? linkedRootOpenFlags : directoryOpenFlags);
+        } else if (node->pathLength < PATH_MAX) {
+            fd = ::open(node->pathWith({}).c_str(), directoryOpenFlags);  // descriptors ran short
         } else {
-            fd = ::open(node->path.c_str(), directoryOpenFlags);
+            fd = -1;  // no path can open it: not worth building one
         }
         if (fd < 0) return complete(std::move(node));
         Descriptor folder(fd);
@@ -519,11 +625,9 @@ private:
         if (::fstat(fd, &st) != 0) return complete(std::move(node));
         node->device = st.st_dev;
         node->inode = st.st_ino;
-        for (const Node* up = node->parent.get(); up; up = up->parent.get()) {
-            if (up->device == st.st_dev && up->inode == st.st_ino) {
-                node->state = FolderState::Cycle;
-                return complete(std::move(node));
-            }
+        if (node->repeatsAncestor()) {
+            node->state = FolderState::Cycle;
+            return complete(std::move(node));
         }
         if (!node->parent || node->parent->device != st.st_dev) {
             struct statfs fs {};
@@ -534,6 +638,8 @@ private:
                 return complete(std::move(node));
             }
         }
+
+        node->indexAncestors();
 
         // Sub-folders and batches use the folder's descriptor after this worker is done with it,
         // while the process has descriptors to spare; otherwise sub-folders open by path (which
@@ -612,7 +718,7 @@ private:
             LinkedFiles* linked = node->linked.load(std::memory_order_acquire);
             const bool holdsLinkedFiles = linked && linked->settle();
             visitor_.folderDone(
-                FolderDone{node->path, total, node->depth, node->root, node->state, holdsLinkedFiles});
+                Access::done(*node, total, node->depth, node->root, node->state, holdsLinkedFiles));
             NodePtr parent = std::move(node->parent);
             if (parent) {
                 const int64_t countedAbove = holdsLinkedFiles ? parent->absorb(*linked) : 0;
@@ -630,7 +736,7 @@ private:
     const Options& options_;
     std::vector<std::string> pruned_;
     const unsigned checkInterval_;
-    unsigned maxThreads_ = 1;
+    std::atomic<unsigned> maxThreads_{1};
     std::vector<std::unique_ptr<Worker>> workers_;
 
     std::atomic<long> outstanding_{0};  // tasks queued or running
@@ -645,6 +751,9 @@ private:
     bool closing_ = false;
     std::atomic<std::size_t> started_{1};  // the calling thread is worker 0
     std::vector<std::thread> helpers_;
+
+    std::mutex failureMutex_;
+    std::exception_ptr failure_;  // the first exception of any worker
 };
 
 }  // namespace

@@ -13,7 +13,8 @@
 // walk() goes down a tree with an explicit work list (no recursion: chains thousands of levels deep
 // are fine), never enters a folder that is already one of its own ancestors (same st_dev, st_ino:
 // bind-mount loops), and never enters a kernel pseudo file system (proc, sysfs, cgroup...; statfs
-// is asked only where st_dev changes). With more than one thread it spreads the folders of one tree
+// is asked only where st_dev changes). It keeps one name per folder, not paths: a path is built only
+// when a visitor asks for one. With more than one thread it spreads the folders of one tree
 // over per-walk worker threads with work stealing, and hands the files of a large folder out in
 // batches, so a single deep or bushy subtree, or one huge folder, still keeps every core busy;
 // with one thread it runs on the caller's thread alone.
@@ -88,31 +89,38 @@ enum class Action : std::uint8_t {
     Stop,      // end the whole walk as soon as possible
 };
 
+// What a walk keeps of one of its folders: its name and a link to the folder above it, never a
+// whole path, so that a chain thousands of levels deep costs its depth in names. Paths are built
+// from it only when a visitor asks for one.
+struct WalkNode;
+
 // One item met by a walk, handed to Visitor::visit. Valid only during that call.
 class Item {
 public:
     std::string_view name() const { return name_; }
-    // The folder holding the item (a root or a folder below it).
-    const FilePath& folder() const { return *folder_; }
+    // The folder holding the item (a root or a folder below it), built at each call.
+    FilePath folder() const;
     // folder()/name(), built on the first call.
     const FilePath& path() const;
+    // The length of path() in bytes, known without building it.
+    std::size_t pathLength() const;
     Kind kind() const { return info_.kind; }
     // With Options::readInfo, the full read of a non-directory item; for a directory, and without
     // readInfo, only kind() is set.
     const Info& info() const { return info_; }
-    int depth() const { return depth_; }         // 1 for the children of a root
-    std::size_t root() const { return root_; }   // index of the root it lies below
-    int folderFd() const { return folderFd_; }   // descriptor of folder(), for *at calls now
+    int depth() const { return depth_; }        // 1 for the children of a root
+    std::size_t root() const { return root_; }  // index of the root it lies below
+    int folderFd() const { return folderFd_; }  // descriptor of folder(), for *at calls now
     // For a directory that is skipped (or pruned): bytes to add to its folder's total instead of
     // walking it, such as a size already known. Ignored for entered directories and other items.
     void setSubtreeBytes(int64_t bytes) { subtreeBytes_ = bytes; }
 
 private:
     friend struct Access;
-    Item(std::string_view name, const FilePath& folder, Info info, int depth, std::size_t root, int folderFd)
+    Item(std::string_view name, const WalkNode& folder, Info info, int depth, std::size_t root, int folderFd)
         : name_(name), folder_(&folder), info_(info), depth_(depth), root_(root), folderFd_(folderFd) {}
     std::string_view name_;
-    const FilePath* folder_;
+    const WalkNode* folder_;
     Info info_;
     int depth_;
     std::size_t root_;
@@ -128,9 +136,13 @@ enum class FolderState : std::uint8_t {
     Cycle,             // the same directory as one of its ancestors: not entered, counts as empty
 };
 
-// Post-order report of one folder: every root and every folder the walk tried to enter.
+// Post-order report of one folder: every root and every folder the walk tried to enter. Valid only
+// during the Visitor::folderDone call.
 struct FolderDone {
-    const FilePath& path;
+    // The folder's path, built at each call.
+    FilePath path() const;
+    // The length of path() in bytes, known without building it.
+    std::size_t pathLength() const;
     // Sum over everything below: Info::allocatedBytes of each non-directory item (with readInfo;
     // 0 without), plus setSubtreeBytes of the directories not entered, plus the totals of the
     // sub-folders. A file with several links below the folder counts once (within each folder:
@@ -144,6 +156,18 @@ struct FolderDone {
     // folder may count it too, so the total may not be added as it stands (setSubtreeBytes) to a
     // folder that might hold another of its names.
     bool holdsLinkedFiles = false;
+
+private:
+    friend struct Access;
+    FolderDone(const WalkNode& node, int64_t total, int folderDepth, std::size_t rootIndex,
+               FolderState folderState, bool linkedFiles)
+        : totalBytes(total),
+          depth(folderDepth),
+          root(rootIndex),
+          state(folderState),
+          holdsLinkedFiles(linkedFiles),
+          node_(&node) {}
+    const WalkNode* node_;
 };
 
 // The scan's side of a walk. With more than one thread, visit and folderDone are called
@@ -152,7 +176,9 @@ struct FolderDone {
 // below the roots is visited exactly once; a directory is visited before anything below it; the
 // order among the items of one folder is not fixed; folderDone of a folder comes after folderDone
 // of each of its sub-folders and after every visit below it; folderDone is only called for folders
-// whose whole subtree was walked (never, after a Stop, for the folders still open).
+// whose whole subtree was walked (never, after a Stop, for the folders still open). An exception
+// thrown by visit or folderDone (or by the walk itself, such as std::bad_alloc) stops the walk and
+// is thrown again by walk() once every worker has ended.
 class Visitor {
 public:
     virtual ~Visitor() = default;
@@ -162,7 +188,8 @@ public:
 
 struct Options {
     // Worker threads of this walk, the calling thread included: 1 runs on the calling thread only,
-    // 0 means activeProcessorCount(). Helpers are started only when there is work for them.
+    // 0 means activeProcessorCount(). Helpers are started as work waits for them, one per
+    // waiting folder or batch, so one wide folder keeps every core busy.
     unsigned threads = 1;
     // Read every non-directory item (fstatat): sizes, date, inode. Needed for byte totals.
     bool readInfo = false;
@@ -185,7 +212,8 @@ struct Result {
 // Walks everything below each root. A root is an absolute path to a directory or (see
 // followRootLinks) a link to one; a root that is no directory or is unreadable reports FolderDone
 // with Unreadable and a total of 0. Roots are not visited themselves. Returns when the walk is
-// over and all its threads have ended.
+// over and all its threads have ended; throws the first exception of any of its threads (the walk
+// stopped at the first one).
 Result walk(const std::vector<FilePath>& roots, Visitor& visitor, const Options& options = {});
 Result walk(const FilePath& root, Visitor& visitor, const Options& options = {});
 

@@ -314,7 +314,22 @@ private:
 
     int64_t sizeOf(const Task& task) const { return candidates_[classes_[task.sizeClass]->first].size; }
 
+    // A worker that throws (out of memory) ends every worker's loop, so that parallelFor can
+    // return and throw it: the others would wait for its digests forever.
     void work() {
+        try {
+            takeAndDigest();
+        } catch (...) {
+            {
+                std::lock_guard lock(mutex_);  // a worker about to wait sees it, or is woken
+                failed_.store(true);
+            }
+            ready_.notify_all();
+            throw;
+        }
+    }
+
+    void takeAndDigest() {
         Task task{};
         while (take(task)) {
             SizeClass& sizeClass = *classes_[task.sizeClass];
@@ -348,6 +363,7 @@ private:
     // Later stages first (largest file first among them), then the next head; false once every
     // digest is done.
     bool take(Task& task) {
+        if (failed_.load()) return false;
         if (followUpCount_.load(std::memory_order_acquire) > 0) {
             std::lock_guard lock(mutex_);
             if (!followUps_.empty()) {
@@ -362,6 +378,7 @@ private:
         }
         std::unique_lock lock(mutex_);
         for (;;) {
+            if (failed_.load()) return false;
             if (!followUps_.empty()) {
                 task = popFollowUpLocked();
                 return true;
@@ -491,7 +508,8 @@ private:
     std::atomic<std::size_t> followUpCount_{0};
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::vector<Task> followUps_;  // a heap, largest file on top
+    std::vector<Task> followUps_;      // a heap, largest file on top
+    std::atomic<bool> failed_{false};  // a worker threw: the others stop taking work
     std::vector<Formed> formed_;
     std::mutex cancelMutex_;
     bool cancelled_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -35,7 +36,8 @@ public:
         : cache_(cache), generation_(generation), onRoot_(onRoot) {}
 
     Walker::Action visit(Walker::Item& item) override {
-        if (item.kind() != Walker::Kind::Directory) return Walker::Action::Continue;
+        if (item.kind() != Walker::Kind::Directory || !SizeCache::keeps(item.pathLength()))
+            return Walker::Action::Continue;
         if (auto known = cache_.reusable(item.path())) {
             item.setSubtreeBytes(*known);
             return Walker::Action::Skip;
@@ -45,8 +47,8 @@ public:
 
     void folderDone(const Walker::FolderDone& done) override {
         // A folder met again through a bind-mount loop was not measured: it gets no line.
-        if (done.state != Walker::FolderState::Cycle) {
-            cache_.set(done.totalBytes, done.path, generation_, done.holdsLinkedFiles);
+        if (done.state != Walker::FolderState::Cycle && SizeCache::keeps(done.pathLength())) {
+            cache_.set(done.totalBytes, done.path(), generation_, done.holdsLinkedFiles);
         }
         if (done.depth == 0 && onRoot_) onRoot_(done.root, done.totalBytes);
     }
@@ -294,27 +296,33 @@ std::vector<Entry> directEntries(const FilePath& of, bool useCache) {
         if (auto cached = listingCache().get(folder)) return std::move(*cached);
     }
     std::vector<Entry> result;
+    std::exception_ptr failure;  // thrown again on the caller's thread
     std::thread worker([&] {
-        setCurrentThreadPriority(ThreadPriority::UserInitiated);
-        const SizeCache::Generation generation = sizeCache().generation();
-        std::vector<bool> needsSizing;
-        if (auto children = readChildren(folder, needsSizing)) {
-            std::vector<FilePath> folders;
-            std::vector<std::size_t> slots;
-            for (std::size_t i = 0; i < children->size(); ++i) {
-                if (!needsSizing[i]) continue;
-                folders.push_back((*children)[i].url);
-                slots.push_back(i);
+        try {
+            setCurrentThreadPriority(ThreadPriority::UserInitiated);
+            const SizeCache::Generation generation = sizeCache().generation();
+            std::vector<bool> needsSizing;
+            if (auto children = readChildren(folder, needsSizing)) {
+                std::vector<FilePath> folders;
+                std::vector<std::size_t> slots;
+                for (std::size_t i = 0; i < children->size(); ++i) {
+                    if (!needsSizing[i]) continue;
+                    folders.push_back((*children)[i].url);
+                    slots.push_back(i);
+                }
+                sizeDirectories(folders, [&](std::size_t index, int64_t size) {
+                    (*children)[slots[index]].sizeBytes = size;
+                });
+                result = std::move(*children);
             }
-            sizeDirectories(folders, [&](std::size_t index, int64_t size) {
-                (*children)[slots[index]].sizeBytes = size;
-            });
-            result = std::move(*children);
+            std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order
+            if (sizeCache().generation() == generation) listingCache().set(result, folder);
+        } catch (...) {
+            failure = std::current_exception();
         }
-        std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order
-        if (sizeCache().generation() == generation) listingCache().set(result, folder);
     });
     worker.join();
+    if (failure) std::rethrow_exception(failure);
     return result;
 }
 

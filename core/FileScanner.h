@@ -67,7 +67,8 @@ std::optional<Entry::Date> modificationDate(const FilePath& item);
 // not a directory, a file with several hard links below the folder counted once, links never
 // followed (a link counts its own blocks), the folder's own blocks left out; an unreadable folder
 // is empty. Answered from SizeCache when it holds the folder; otherwise measured on all cores, and
-// every folder measured on the way, at any depth, gets its line in SizeCache. A file or a link
+// every folder measured on the way, at any depth, gets its line in SizeCache (unless its path is
+// too long to be opened by it, see SizeCache). A file or a link
 // gives its own size.
 int64_t directorySize(const FilePath& of);
 int64_t directorySize(const FilePath& of, const NodeInfo& info);

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -108,10 +109,21 @@ Stream<ScanProgress> findLargestFilesStream(const FilePath& under, int64_t limit
                         }
                         std::lock_guard lock(state->publishing);
                         if (raised.stop_requested()) return;
-                        producer.yield(state->snapshot(false));
+                        try {
+                            producer.yield(state->snapshot(false));
+                        } catch (const std::bad_alloc&) {
+                            // No memory for this tick's copy: the walk itself meets it too, or the
+                            // next tick gets through.
+                        }
                     }
                 });
-            scanLargestFiles(root, state->heap, state->filesExamined, state->stop.get_token(), tuning.cores);
+            try {
+                scanLargestFiles(root, state->heap, state->filesExamined, state->stop.get_token(),
+                                 tuning.cores);
+            } catch (...) {
+                state->stop.request_stop();  // the ticker ends with the scan
+                throw;
+            }
             state->stop.request_stop();  // before the final counts are read
             std::lock_guard lock(state->publishing);
             producer.yield(state->snapshot(true));

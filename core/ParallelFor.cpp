@@ -71,8 +71,8 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body
     for (std::size_t t = 1; t < workers; ++t) {
         try {
             helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // out of threads: the ones we have share the work
+        } catch (...) {
+            break;  // out of threads (or memory): the ones we have share the work
         }
     }
     work();

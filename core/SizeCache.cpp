@@ -55,6 +55,7 @@ std::optional<int64_t> SizeCache::reusable(const FilePath& folder) const {
 
 void SizeCache::set(int64_t size, const FilePath& folder) {
     FilePath key = keyOf(folder);
+    if (!keeps(key.bytes().size())) return;
     Shard& shard = shardFor(key);
     std::lock_guard lock(shard.mutex);
     shard.sizes.insert_or_assign(std::move(key), Line{size, false});
@@ -62,6 +63,7 @@ void SizeCache::set(int64_t size, const FilePath& folder) {
 
 bool SizeCache::set(int64_t size, const FilePath& folder, Generation measuredIn, bool holdsLinkedFiles) {
     FilePath key = keyOf(folder);
+    if (!keeps(key.bytes().size())) return false;
     Shard& shard = shardFor(key);
     std::lock_guard lock(shard.mutex);
     // removeAll() moves the generation on before it empties the shards, so a store that still sees

@@ -22,6 +22,9 @@
 //                       call back into this stream.
 //   finish()            ends the stream; values already yielded are still delivered, later ones
 //                       are refused. Idempotent. Destroying the last producer handle finishes.
+//   fail(message)       ends the stream as finish() does, and records why the work could not
+//                       complete (a text for the user, possibly empty) for the consumer's
+//                       failure(). No effect once the stream is terminated.
 //   onTermination(fn)   fn runs exactly once: inside finish() on the producer's thread, or inside
 //                       cancel() on the consumer's thread, whichever comes first; at once on the
 //                       calling thread when the stream is already terminated. Never under the lock.
@@ -31,6 +34,8 @@
 //   next()        blocks until a value is there (returns it) or the stream is over (returns nothing).
 //   tryNext()     the same without blocking: nothing when no value is waiting right now.
 //   isFinished()  true when no value will ever be returned again (cancelled, or finished and drained).
+//   failure()     the message of the producer's fail(), once it has been called; nothing for a
+//                 stream that finished normally, was cancelled or is still running.
 //   cancel()      ends the stream from the consumer's side: waiting values are dropped, the
 //                 termination handler runs, next() in other threads returns nothing. Idempotent.
 //                 Destroying the last consumer handle cancels. Once cancel() has returned, no value
@@ -54,6 +59,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -93,12 +99,13 @@ public:
         return true;
     }
 
-    void finish() {
+    void finish(std::optional<std::string> failure = std::nullopt) {
         std::function<void()> handler;
         {
             std::lock_guard lock(mutex_);
             if (closing_) return;
             closing_ = true;  // refuse values from here on; the handler runs before the end shows
+            failure_ = std::move(failure);
             handler = std::exchange(termination_, nullptr);
             terminationTaken_ = true;
         }
@@ -182,6 +189,11 @@ public:
         return cancelled_ || (ended_ && buffer_.empty());
     }
 
+    std::optional<std::string> failure() const {
+        std::lock_guard lock(mutex_);
+        return failure_;
+    }
+
     void setWakeup(std::function<void()> fn) {
         std::shared_ptr<std::function<void()>> wake;
         {
@@ -221,6 +233,7 @@ private:
     std::function<void()> termination_;
     std::shared_ptr<std::function<void()>> wakeup_;
     std::vector<std::thread::id> wakeupCallers_;  // threads inside a wakeup call right now
+    std::optional<std::string> failure_;          // set by fail()
     bool wakeupPending_ = false;
     bool terminationTaken_ = false;
     bool closing_ = false;  // no value is accepted any more
@@ -254,6 +267,7 @@ public:
     std::optional<T> next() const { return end_ ? end_->state->take(true) : std::nullopt; }
     std::optional<T> tryNext() const { return end_ ? end_->state->take(false) : std::nullopt; }
     bool isFinished() const { return !end_ || end_->state->isFinished(); }
+    std::optional<std::string> failure() const { return end_ ? end_->state->failure() : std::nullopt; }
     void cancel() const {
         if (end_) end_->state->cancel();
     }
@@ -280,6 +294,9 @@ public:
     bool yieldLazily(Builder build) const { return end_ && end_->state->push(std::move(build)); }
     void finish() const {
         if (end_) end_->state->finish();
+    }
+    void fail(std::string message) const {
+        if (end_) end_->state->finish(std::move(message));
     }
     void onTermination(std::function<void()> handler) const {
         if (end_) end_->state->onTermination(std::move(handler));

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <new>
+#include <system_error>
 
 namespace quillmere::SystemMessage {
 
@@ -79,6 +81,21 @@ std::string describe(int error) {
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, error);
     (void)ec;
     return "L'opération a échoué (erreur système " + std::string(digits, end) + ").";
+}
+
+std::string scanFailure(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return "Mémoire insuffisante : l'analyse a été interrompue.";
+    } catch (const std::system_error& failure) {
+        if (failure.code().category() == std::generic_category() ||
+            failure.code().category() == std::system_category()) {
+            return "L'analyse a été interrompue : " + describe(failure.code().value());
+        }
+    } catch (...) {
+    }
+    return "Une erreur inattendue a interrompu l'analyse.";
 }
 
 }  // namespace quillmere::SystemMessage

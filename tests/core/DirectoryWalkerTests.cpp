@@ -39,9 +39,9 @@ public:
     }
     void folderDone(const Walker::FolderDone& done) override {
         std::lock_guard lock(mutex);
-        EXPECT_EQ(folders.count(done.path.bytes()), 0u) << "reported twice: " << done.path.bytes();
-        folders[done.path.bytes()] = {done.totalBytes, done.state};
-        roots[done.path.bytes()] = done.root;
+        EXPECT_EQ(folders.count(done.path().bytes()), 0u) << "reported twice: " << done.path().bytes();
+        folders[done.path().bytes()] = {done.totalBytes, done.state};
+        roots[done.path().bytes()] = done.root;
     }
 
     std::mutex mutex;
@@ -192,6 +192,114 @@ TEST(DirectoryWalker, ChainOfThreeThousandLevels) {
             ASSERT_EQ(report.second, Walker::FolderState::Read) << path.size();
         }
     }
+}
+
+// A walk keeps names, not paths: the paths it builds when asked read as the items' own, at every
+// depth of a chain longer than PATH_MAX allows and below a root given with a trailing slash.
+TEST(DirectoryWalker, PathsAreBuiltRightAtEveryDepth) {
+    class PathChecker : public Walker::Visitor {
+    public:
+        Walker::Action visit(Walker::Item& item) override {
+            const FilePath path = item.path();
+            std::lock_guard lock(mutex);
+            consistent &=
+                item.folder().appending(item.name()) == path && item.pathLength() == path.bytes().size();
+            items.insert(path.bytes());
+            return Walker::Action::Continue;
+        }
+        void folderDone(const Walker::FolderDone& done) override {
+            std::lock_guard lock(mutex);
+            consistent &= done.pathLength() == done.path().bytes().size();
+            folders.insert(done.path().bytes());
+        }
+        std::mutex mutex;
+        bool consistent = true;
+        std::set<std::string> items, folders;
+    };
+
+    TempDir temp;
+    DeepChain chain(temp, 3000);
+    std::set<std::string> chainItems, chainFolders{chain.root().bytes()};
+    std::string path = chain.root().bytes();
+    for (int level = 1; level <= 3000; ++level) {
+        path += "/d";
+        chainItems.insert(path);
+        chainFolders.insert(path);
+        if (level % 500 == 0) chainItems.insert(path + "/f");
+    }
+    for (unsigned threads : {1u, 0u}) {
+        PathChecker checker;
+        Walker::walk(chain.root(), checker, options(threads));
+        EXPECT_TRUE(checker.consistent);
+        EXPECT_TRUE(checker.items == chainItems) << threads;
+        EXPECT_TRUE(checker.folders == chainFolders) << threads;
+    }
+
+    const FilePath tree = makeRichTree(temp);
+    PathChecker checker;
+    Walker::walk(FilePath(tree.bytes() + "/"), checker, options(0));
+    EXPECT_TRUE(checker.consistent);
+    EXPECT_TRUE(checker.items.count((tree / "a/nested/deep/file").bytes()));
+    EXPECT_TRUE(checker.folders.count(tree.bytes() + "/"));  // the root as given
+    EXPECT_TRUE(checker.folders.count((tree / "a").bytes()));
+}
+
+// Every helper starts at once on a folder of many sub-folders: each is still visited and reported once.
+TEST(DirectoryWalker, AWideFolderIsWalkedOnceByEveryHelper) {
+    TempDir temp;
+    for (int i = 0; i < 3000; ++i)
+        temp.writeFile("wide/leaf" + std::to_string(i) + "/file", 100 + i % 5000, 'w');
+    const FilePath root = temp / "wide";
+    for (unsigned threads : {0u, 8u}) {
+        Recorder recorder;
+        const Walker::Result result = Walker::walk(root, recorder, options(threads));
+        EXPECT_EQ(result.totalBytes, oracleSize(root));
+        EXPECT_EQ(recorder.visits.size(), 6000u);
+        for (const auto& [item, count] : recorder.visits) ASSERT_EQ(count, 1) << item;
+        EXPECT_EQ(recorder.folders.size(), 3001u);
+        EXPECT_EQ(recorder.folders[(root / "leaf42").bytes()].first, oracleSize(root / "leaf42"));
+    }
+}
+
+// Deep down a chain the cycle guard finds an ancestor through its index of ancestors rather than by
+// looking at each: a bind mount of any folder of the chain, mounted far below it, is not entered.
+TEST(DirectoryWalker, ALoopFarBelowItsTargetIsNotEntered) {
+    TempDir temp;
+    DeepChain chain(temp, 300);
+    auto levelPath = [&](int level) {
+        std::string path = chain.root().bytes();
+        for (int i = 0; i < level; ++i) path += "/d";
+        return path;
+    };
+    // Loops at the bottom (depth 300) and halfway (depth 200), each to one folder of the chain above.
+    const std::vector<std::pair<int, std::vector<int>>> loops = {
+        {300, {0, 1, 63, 64, 65, 127, 128, 255, 256, 257, 299, 300}},
+        {200, {0, 100, 130, 191, 192, 195, 200}},
+    };
+    std::vector<std::pair<std::string, std::string>> mounts;  // (folder of the chain, loop folder)
+    for (const auto& [at, targets] : loops) {
+        for (int target : targets) {
+            const std::string loop = levelPath(at) + "/to" + std::to_string(target);
+            ASSERT_EQ(::mkdir(loop.c_str(), 0755), 0);
+            mounts.emplace_back(levelPath(target), loop);
+        }
+    }
+    const auto status = runInMountNamespace([&] {
+        for (const auto& [target, loop] : mounts) {
+            if (::mount(target.c_str(), loop.c_str(), nullptr, MS_BIND, nullptr) != 0) return refused;
+        }
+        Recorder recorder;
+        Walker::walk(chain.root(), recorder, options(0));
+        for (const auto& [target, loop] : mounts) {
+            if (recorder.folders[loop].second != Walker::FolderState::Cycle) return 1;
+            for (const auto& [path, kind] : recorder.visited) {
+                if (path.compare(0, loop.size() + 1, loop + "/") == 0) return 2;
+            }
+        }
+        return recorder.folders.size() == 301 + mounts.size() ? 0 : 3;
+    });
+    if (!status) GTEST_SKIP() << "bind mounts are not allowed here";
+    EXPECT_EQ(*status, 0);
 }
 
 TEST(DirectoryWalker, UnreadableFolderCountsAsEmpty) {

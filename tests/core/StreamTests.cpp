@@ -98,6 +98,33 @@ TEST(Stream, TerminationHandlerRunsExactlyOnce) {
     }
 }
 
+TEST(Stream, AFailureEndsTheStreamWithItsMessage) {
+    {
+        auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
+        int runs = 0;
+        producer.onTermination([&] { ++runs; });
+        producer.yield(1);
+        EXPECT_FALSE(stream.failure());  // still running
+        producer.fail("Mémoire insuffisante.");
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(producer.yield(2));
+        producer.finish();  // the first end stays
+        EXPECT_EQ(drain(stream), (std::vector<int>{1}));
+        EXPECT_TRUE(stream.isFinished());
+        EXPECT_EQ(stream.failure(), "Mémoire insuffisante.");
+    }
+    for (const bool cancelled : {false, true}) {
+        auto [stream, producer] = makeStream<int>(StreamBuffering::NewestOnly);
+        if (cancelled) {
+            stream.cancel();
+        } else {
+            producer.finish();
+        }
+        producer.fail("too late");  // an ended stream keeps its end
+        EXPECT_FALSE(stream.failure()) << cancelled;
+    }
+}
+
 TEST(Stream, FinishRacingCancelRunsTheHandlerOnce) {
     for (int round = 0; round < 300; ++round) {
         auto [stream, producer] = makeStream<int>(StreamBuffering::NewestOnly);

@@ -63,7 +63,14 @@ void DashboardViewModel::apply(const FolderAnalyzer::Progress& progress) {
     if (progress.phase == FolderAnalyzer::Progress::Phase::done) setSummary(progress.summary);
 }
 
-void DashboardViewModel::finishAnalysis() { setAnalysisState(AnalysisState::loaded()); }
+void DashboardViewModel::finishAnalysis() {
+    if (std::optional<QString> failure = scanTask_->failure()) {
+        setAnalysisState(
+            AnalysisState::error(*failure));  // the summary comes only with a walk that completed
+        return;
+    }
+    setAnalysisState(AnalysisState::loaded());
+}
 
 void DashboardViewModel::cancelAnalysis() {
     if (analysisState_.kind() != AnalysisState::Kind::scanning) return;

@@ -184,6 +184,11 @@ void FolderNavigatorViewModel::complete(const FilePath& folder) {
         changedDuringListing_ = false;
         invalidation_(folder);
     }
+    if (std::optional<QString> failure = scanTask_->failure()) {
+        setEntries({});  // a listing cut short is not the folder's
+        setState(State::error(*failure));
+        return;
+    }
     setState(State::loaded());
 }
 

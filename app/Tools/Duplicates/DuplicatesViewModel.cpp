@@ -141,7 +141,13 @@ void DuplicatesViewModel::apply(DuplicateProgress progress) {
     }
 }
 
-void DuplicatesViewModel::finishScan() { setState(State::loaded()); }
+void DuplicatesViewModel::finishScan() {
+    if (std::optional<QString> failure = scanTask_->failure()) {
+        setState(State::error(*failure));  // the groups come only with a search that completed
+        return;
+    }
+    setState(State::loaded());
+}
 
 void DuplicatesViewModel::cancelScan() {
     if (!state_.isScanning()) return;

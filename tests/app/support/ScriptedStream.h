@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -36,6 +37,11 @@ public:
     void finish() {
         *finishing_ = true;
         producer_.finish();
+    }
+    // The scan's end with a failure (Stream::failure): the values pushed so far are still delivered.
+    void fail(std::string message) {
+        *finishing_ = true;
+        producer_.fail(std::move(message));
     }
     // True once the consumer cancelled the stream (not when the test finished it).
     bool cancelled() const { return *cancelled_; }
