@@ -65,8 +65,13 @@ std::string joined(std::string_view folder, std::string_view name) {
 
 }  // namespace
 
-ParentFolders::Folder::Folder(FileDescriptor fd, dev_t device, ino_t inode, FilePath reachedAs)
-    : fd_(std::move(fd)), device_(device), inode_(inode), reachedAs_(std::move(reachedAs)) {}
+ParentFolders::Folder::Folder(FileDescriptor fd, dev_t device, ino_t inode, FilePath reachedAs,
+                              std::optional<FilePath> realPath)
+    : fd_(std::move(fd)),
+      device_(device),
+      inode_(inode),
+      reachedAs_(std::move(reachedAs)),
+      realPath_(std::move(realPath)) {}
 
 const FilePath& ParentFolders::Folder::realPath() const {
     if (!realPath_) realPath_ = kernelPath(fd_.get(), reachedAs_);
@@ -191,7 +196,10 @@ const ParentFolders::Folder& ParentFolders::holdingBelowScope(const ItemLocation
     }
     struct stat info {};
     if (::fstat(walked.get(), &info) != 0) throw FileOperationError(errno);
-    return remember(key, Folder(std::move(walked), info.st_dev, info.st_ino, scope_->appending(key)));
+    // Below the scope no link was followed: the path is the scope's own and the names walked.
+    FilePath realPath = scopeFolder().realPath().appending(key);
+    return remember(key, Folder(std::move(walked), info.st_dev, info.st_ino, scope_->appending(key),
+                                std::move(realPath)));
 }
 
 void ParentFolders::forget(const ItemLocation& where, mode_t mode) {

@@ -43,7 +43,10 @@ public:
     // An open folder, with what the batch learns about it once.
     class Folder {
     public:
-        Folder(FileDescriptor fd, dev_t device, ino_t inode, FilePath reachedAs);
+        // `realPath` when already known (a folder reached from one whose path is known, through no
+        // link), else read from the kernel on first use.
+        Folder(FileDescriptor fd, dev_t device, ino_t inode, FilePath reachedAs,
+               std::optional<FilePath> realPath = std::nullopt);
 
         int fd() const { return fd_.get(); }
         dev_t device() const { return device_; }

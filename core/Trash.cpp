@@ -523,8 +523,9 @@ FilePath homeTrash() {
             home = found->pw_dir;
         }
     }
-    if (home.empty()) home = "/";
-    return FilePath(home).standardized().appending(".local").appending("share").appending("Trash");
+    if (home.empty()) home.push_back('/');
+    home.append("/.local/share/Trash");
+    return FilePath(std::move(home)).standardized();
 }
 
 std::string encodePath(std::string_view bytes) {
