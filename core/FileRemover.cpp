@@ -233,11 +233,14 @@ RemovalResult removeItems(const std::vector<RemovalTarget>& items, bool permanen
     std::optional<Trash::Batch> trash;
     std::size_t handled = 0;
     for (const RemovalTarget& item : items) {
+        ItemLocation where;
+        std::optional<mode_t> reached;  // the kind of what was read at the item's place
         attempt(item.url, result, [&] {
-            const ItemLocation where = ItemLocation::of(item.url);
+            where = ItemLocation::of(item.url);
             const ParentFolders::Folder& folder = folders.holding(where);
             const Node node = folder.inspect(where.name);
             if (node.error != 0) throw FileOperationError(node.error);
+            reached = node.mode;
             if (asListed && (S_ISDIR(node.mode) != item.isDirectory ||
                              (item.identity.known() &&
                               (node.device != item.identity.device || node.inode != item.identity.inode)))) {
@@ -253,8 +256,10 @@ RemovalResult removeItems(const std::vector<RemovalTarget>& items, bool permanen
                 result.trashed.push_back(std::move(trashed));
             }
             result.removed.push_back(item.url);
-            folders.forget(where, node.mode);
         });
+        // Folders kept open below a folder that went, or that a failed deletion left half empty,
+        // are let go.
+        if (reached) folders.forget(where, *reached);
         if (options.progress) options.progress(++handled);
     }
     return result;
@@ -291,14 +296,15 @@ RemovalResult restore(const std::vector<TrashedItem>& items) { return restore(it
 
 RemovalResult restore(const std::vector<TrashedItem>& items, const RemovalOptions& options) {
     RemovalResult result;
-    Trash::Batch trash;
+    std::optional<Trash::Batch> trash;
     std::size_t handled = 0;
     // Last item first, as a batch is undone: an item trashed before the folder that held it can
     // only go back once that folder is back. The lists are then turned back to input order.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const TrashedItem& item = *it;
         attempt(item.original, result, [&] {
-            trash.restore(item);
+            if (!trash) trash.emplace();
+            trash->restore(item);
             result.removed.push_back(item.original);
         });
         if (options.progress) options.progress(++handled);

@@ -71,9 +71,14 @@ struct RemovalOptions {
     std::function<void(std::size_t handled)> progress;
 };
 
-// remove() for items a scan listed: each refused with changedSinceScanMessage when its kind or
-// identity is no longer what the scan saw, reached through `options.scope` without following a
-// link; otherwise as above. The result's paths are the targets' `url`s, in input order.
+// remove() for items a scan listed. Each item is reached through `options.scope` without following
+// a link (see RemovalOptions) and read without following it; it is refused, untouched and counted
+// as a failure, with changedSinceScanMessage when a link or a file stands on the way, when it is a
+// folder and the scan saw none or the other way round, or when its identity is known and its device
+// or inode differ; with EINVAL's message when it does not lie below the scope. Otherwise as
+// above: the result's paths are the targets' `url`s, in input order. A batch keeps the folders of
+// its items open and reads the Trash's and the mounts' setup once, so it may run for long on a
+// thread of its own (one batch per thread, nothing shared).
 RemovalResult remove(const std::vector<RemovalTarget>& items, bool permanently,
                      const RemovalOptions& options);
 

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <pwd.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <time.h>
@@ -11,6 +12,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -286,6 +289,15 @@ struct TrashSource {
     }
 };
 
+// A seed of the kernel's randomness; the clock where it gives none.
+std::uint64_t randomSeed() {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+        seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    return seed;
+}
+
 bool sameBirth(const std::optional<std::chrono::system_clock::time_point>& expected,
                const struct statx& now) {
     if (!expected || (now.stx_mask & STATX_BTIME) == 0) return true;  // not known on both sides
@@ -302,7 +314,7 @@ struct Batch::State {
     std::optional<std::vector<MountTable::Mount>> mounts;
     std::map<FilePath, TrashSource> sources;  // by the path of their files/ folder
     ParentFolders targets;                    // the folders items go back to, by their paths
-    std::mt19937_64 random{std::random_device{}()};
+    std::mt19937_64 random{randomSeed()};
 
     std::optional<dev_t> homeTrashDevice() {
         if (!homeDevice) homeDevice = deviceOf(home);
