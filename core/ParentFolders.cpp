@@ -28,6 +28,10 @@ std::size_t keptFolderLimit() {
     return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 16), 1, 32);
 }
 
+// Folders below the scope are only ever used as the folder of *at() calls: O_PATH asks only for the
+// right to pass through them, as a path would, not to read them.
+constexpr int belowScope = O_PATH;
+
 [[noreturn]] void changedOnTheWay() {
     throw FileOperationError(ENOTDIR, FileRemover::changedSinceScanMessage);
 }
@@ -149,7 +153,7 @@ const ParentFolders::Folder& ParentFolders::holding(const ItemLocation& where) {
 
 const ParentFolders::Folder& ParentFolders::scopeFolder() {
     if (!scopeFolder_) {
-        FileDescriptor fd(::open(scope_->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        FileDescriptor fd(::open(scope_->c_str(), belowScope | O_DIRECTORY | O_CLOEXEC));
         struct stat info {};
         if (!fd.valid() || ::fstat(fd.get(), &info) != 0) throw FileOperationError(errno);
         scopeFolder_.emplace(std::move(fd), info.st_dev, info.st_ino, *scope_);
@@ -183,7 +187,7 @@ const ParentFolders::Folder& ParentFolders::holdingBelowScope(const ItemLocation
     for (;;) {
         const std::size_t slash = rest.find('/');
         const std::string part(rest.substr(0, slash));
-        FileDescriptor next(::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor next(::openat(at, part.c_str(), belowScope | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.valid()) {
             // A link (refused by O_NOFOLLOW) or a file where the scan met a folder.
             if (errno == ENOTDIR || errno == ELOOP) changedOnTheWay();
@@ -210,7 +214,10 @@ void ParentFolders::forget(const ItemLocation& where, mode_t mode) {
         key = relative->empty() ? where.name : joined(*relative, where.name);
     } else {
         // A folder reached through a link to the item, or to a folder inside it, has another path.
-        if (!S_ISREG(mode)) folders_.clear();
+        if (!S_ISREG(mode)) {
+            folders_.clear();
+            opened_.clear();
+        }
         return;
     }
     for (auto it = folders_.lower_bound(key); it != folders_.end() && it->first.starts_with(key);) {
