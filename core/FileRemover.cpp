@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,23 +27,6 @@ namespace {
 constexpr const char* unknownFailureMessage = "L'opération a échoué.";
 
 using Node = ParentFolders::Item;
-
-// What removal needs to know of an entry of a folder being emptied.
-Node inspect(int dir, const char* name) {
-    Node node;
-    struct statx info {};
-    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO, &info) != 0) {
-        node.error = errno;
-        return node;
-    }
-    node.mode = info.stx_mode;
-    node.device = makedev(info.stx_dev_major, info.stx_dev_minor);
-    node.inode = info.stx_ino;
-    // A bind mount of the same device has the same st_dev; only this attribute tells it apart.
-    node.mountRoot = (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
-                     (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    return node;
-}
 
 struct Child {
     std::string name;
@@ -116,7 +98,7 @@ public:
             const dev_t device = top.device;
             const Child child = std::move(top.children[top.next++]);
             if (child.type == DT_DIR || child.type == DT_UNKNOWN) {
-                Node inner = inspect(folder, child.name.c_str());
+                Node inner = ParentFolders::inspect(folder, child.name.c_str());
                 if (inner.error != 0) {
                     if (inner.error != ENOENT) note(inner.error);
                     continue;

@@ -95,11 +95,11 @@ std::optional<int> ParentFolders::Folder::mountId() const {
     return *mountId_;
 }
 
-ParentFolders::Item ParentFolders::Folder::inspect(const std::string& name) const {
+ParentFolders::Item ParentFolders::inspect(int dir, const char* name) {
     Item item;
     struct statx info {};
-    if (::statx(fd_.get(), name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0) {
+    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO | STATX_BTIME,
+                &info) != 0) {
         item.error = errno;
         return item;
     }
@@ -112,6 +112,10 @@ ParentFolders::Item ParentFolders::Folder::inspect(const std::string& name) cons
     if ((info.stx_mask & STATX_BTIME) != 0)
         item.born = timespec{info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
     return item;
+}
+
+ParentFolders::Item ParentFolders::Folder::inspect(const std::string& name) const {
+    return ParentFolders::inspect(fd_.get(), name.c_str());
 }
 
 ParentFolders::ParentFolders(std::optional<FilePath> scope) : limit_(keptFolderLimit()) {

@@ -75,6 +75,9 @@ public:
     // through it are let go.
     void forget(const ItemLocation& where, mode_t mode);
 
+    // The entry `name` of the open folder `dir`, read without following a link or an automount.
+    static Item inspect(int dir, const char* name);
+
     // The absolute path the kernel gives for an open descriptor, links resolved; `fallback`
     // standardized when it gives none (a folder deleted meanwhile, no /proc).
     static FilePath kernelPath(int fd, const FilePath& fallback);
