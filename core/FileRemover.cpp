@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +14,9 @@
 
 #include "core/FileDescriptor.h"
 #include "core/FileOperationError.h"
+#include "core/FileTime.h"
 #include "core/ItemLocation.h"
+#include "core/ParentFolders.h"
 #include "core/SystemMessage.h"
 #include "core/Trash.h"
 
@@ -25,31 +26,7 @@ namespace {
 
 constexpr const char* unknownFailureMessage = "L'opération a échoué.";
 
-// What removal needs to know of one entry, read without following a link or triggering an
-// automount.
-struct Node {
-    int error = 0;
-    mode_t mode = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool mountRoot = false;
-};
-
-Node inspect(int dir, const char* name) {
-    Node node;
-    struct statx info {};
-    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO, &info) != 0) {
-        node.error = errno;
-        return node;
-    }
-    node.mode = info.stx_mode;
-    node.device = makedev(info.stx_dev_major, info.stx_dev_minor);
-    node.inode = info.stx_ino;
-    // A bind mount of the same device has the same st_dev; only this attribute tells it apart.
-    node.mountRoot = (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
-                     (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    return node;
-}
+using Node = ParentFolders::Item;
 
 struct Child {
     std::string name;
@@ -121,7 +98,7 @@ public:
             const dev_t device = top.device;
             const Child child = std::move(top.children[top.next++]);
             if (child.type == DT_DIR || child.type == DT_UNKNOWN) {
-                Node inner = inspect(folder, child.name.c_str());
+                Node inner = ParentFolders::inspect(folder, child.name.c_str());
                 if (inner.error != 0) {
                     if (inner.error != ENOENT) note(inner.error);
                     continue;
@@ -204,28 +181,16 @@ private:
     std::optional<FileOperationError> first_;
 };
 
-}  // namespace
-
-void deletePermanently(const FilePath& url) {
-    const ItemLocation where = ItemLocation::of(url);
-    FileDescriptor parent(::open(where.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat parentInfo {};
-    if (!parent.valid() || ::fstat(parent.get(), &parentInfo) != 0) throw FileOperationError(errno);
-    const Node node = inspect(parent.get(), where.name.c_str());
-    if (node.error != 0) throw FileOperationError(node.error);
+// Deletes the entry `name` of `folder`, read as `node`.
+void deleteAt(const ParentFolders::Folder& folder, const std::string& name, const Node& node) {
     if (!S_ISDIR(node.mode)) {
-        if (::unlinkat(parent.get(), where.name.c_str(), 0) != 0) throw FileOperationError(errno);
+        if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) throw FileOperationError(errno);
         return;
     }
     // Emptying a mount point would wipe another volume; it could not be removed anyway.
-    if (node.mountRoot || node.device != parentInfo.st_dev)
-        throw FileOperationError(EBUSY, mountPointMessage);
-    Deletion().removeFolder(parent.get(), where.name, node);
+    if (node.mountRoot || node.device != folder.device()) throw FileOperationError(EBUSY, mountPointMessage);
+    Deletion().removeFolder(folder.fd(), name, node);
 }
-
-void moveToTrash(const FilePath& url) { Trash::moveToTrash(url); }
-
-namespace {
 
 // One item's failure, with the message the user reads.
 template <class Body>
@@ -241,20 +206,42 @@ void attempt(const FilePath& url, RemovalResult& result, Body body) {
     }
 }
 
-RemovalResult removeItems(const std::vector<RemovalTarget>& items, bool permanently,
+// A removal batch. `asListed`: each item must still be what its scan saw (its kind, and its device
+// and inode where known); otherwise whatever the path holds is removed.
+RemovalResult removeItems(const std::vector<RemovalTarget>& items, bool permanently, bool asListed,
                           const RemovalOptions& options) {
     RemovalResult result;
+    ParentFolders folders(options.scope);
+    std::optional<Trash::Batch> trash;
     std::size_t handled = 0;
     for (const RemovalTarget& item : items) {
+        ItemLocation where;
+        std::optional<mode_t> reached;  // the kind of what was read at the item's place
         attempt(item.url, result, [&] {
+            where = ItemLocation::of(item.url);
+            const ParentFolders::Folder& folder = folders.holding(where);
+            const Node node = folder.inspect(where.name);
+            if (node.error != 0) throw FileOperationError(node.error);
+            reached = node.mode;
+            if (asListed && (S_ISDIR(node.mode) != item.isDirectory ||
+                             (item.identity.known() &&
+                              (node.device != item.identity.device || node.inode != item.identity.inode)))) {
+                throw FileOperationError(ESTALE, changedSinceScanMessage);
+            }
             if (permanently) {
-                deletePermanently(item.url);
+                deleteAt(folder, where.name, node);
             } else {
-                FilePath inTrash = Trash::moveToTrash(item.url);
-                result.trashed.push_back({item.url, std::move(inTrash)});
+                if (!trash) trash.emplace();
+                FilePath inTrash = trash->moveToTrash(folder, where.name, node);
+                TrashedItem trashed{item.url, std::move(inTrash), FileIdentity{node.device, node.inode}, {}};
+                if (node.born) trashed.bornAt = FileTime::fromTimespec(*node.born);
+                result.trashed.push_back(std::move(trashed));
             }
             result.removed.push_back(item.url);
         });
+        // Folders kept open below a folder that went, or that a failed deletion left half empty,
+        // are let go.
+        if (reached) folders.forget(where, *reached);
         if (options.progress) options.progress(++handled);
     }
     return result;
@@ -262,15 +249,27 @@ RemovalResult removeItems(const std::vector<RemovalTarget>& items, bool permanen
 
 }  // namespace
 
+void deletePermanently(const FilePath& url) {
+    const ItemLocation where = ItemLocation::of(url);
+    ParentFolders folders;
+    const ParentFolders::Folder& folder = folders.holding(where);
+    const Node node = folder.inspect(where.name);
+    if (node.error != 0) throw FileOperationError(node.error);
+    deleteAt(folder, where.name, node);
+}
+
+void moveToTrash(const FilePath& url) { Trash::moveToTrash(url); }
+
 RemovalResult remove(const std::vector<FilePath>& urls, bool permanently) {
     std::vector<RemovalTarget> items;
     items.reserve(urls.size());
     for (const FilePath& url : urls) items.push_back({url, false, {}});
-    return removeItems(items, permanently, RemovalOptions{});
+    return removeItems(items, permanently, false, RemovalOptions{});
 }
 
-RemovalResult remove(const std::vector<RemovalTarget>& items, bool permanently, const RemovalOptions& options) {
-    return removeItems(items, permanently, options);
+RemovalResult remove(const std::vector<RemovalTarget>& items, bool permanently,
+                     const RemovalOptions& options) {
+    return removeItems(items, permanently, true, options);
 }
 
 RemovalResult moveToTrash(const std::vector<FilePath>& urls) { return remove(urls, false); }
@@ -279,13 +278,15 @@ RemovalResult restore(const std::vector<TrashedItem>& items) { return restore(it
 
 RemovalResult restore(const std::vector<TrashedItem>& items, const RemovalOptions& options) {
     RemovalResult result;
+    std::optional<Trash::Batch> trash;
     std::size_t handled = 0;
     // Last item first, as a batch is undone: an item trashed before the folder that held it can
     // only go back once that folder is back. The lists are then turned back to input order.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const TrashedItem& item = *it;
         attempt(item.original, result, [&] {
-            Trash::restore(item.inTrash, item.original);
+            if (!trash) trash.emplace();
+            trash->restore(item);
             result.removed.push_back(item.original);
         });
         if (options.progress) options.progress(++handled);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -16,8 +17,16 @@ namespace quillmere::FileRemover {
 struct TrashedItem {
     FilePath original;  // the very path the caller passed
     FilePath inTrash;   // where it is now, inside the trash's "files" folder
+    // Which file went there: its device and inode, and its birth time where the file system keeps
+    // one (an inode number may be given to a new file once the Trash is emptied, a birth time not).
+    // A restore leaves alone another item that took its name in the Trash since. Unknown in an item
+    // made by hand; neither plays a part in equality.
+    FileIdentity identity;
+    std::optional<std::chrono::system_clock::time_point> bornAt;
 
-    friend bool operator==(const TrashedItem&, const TrashedItem&) = default;
+    friend bool operator==(const TrashedItem& a, const TrashedItem& b) {
+        return a.original == b.original && a.inTrash == b.inTrash;
+    }
 };
 
 struct Failure {
@@ -62,10 +71,16 @@ struct RemovalOptions {
     std::function<void(std::size_t handled)> progress;
 };
 
-// remove() for items a scan listed: each refused with changedSinceScanMessage when its kind or
-// identity is no longer what the scan saw, reached through `options.scope` without following a
-// link; otherwise as above. The result's paths are the targets' `url`s, in input order.
-RemovalResult remove(const std::vector<RemovalTarget>& items, bool permanently, const RemovalOptions& options);
+// remove() for items a scan listed. Each item is reached through `options.scope` without following
+// a link (see RemovalOptions) and read without following it; it is refused, untouched and counted
+// as a failure, with changedSinceScanMessage when a link or a file stands on the way, when it is a
+// folder and the scan saw none or the other way round, or when its identity is known and its device
+// or inode differ; with EINVAL's message when it does not lie below the scope. Otherwise as
+// above: the result's paths are the targets' `url`s, in input order. A batch keeps the folders of
+// its items open and reads the Trash's and the mounts' setup once, so it may run for long on a
+// thread of its own (one batch per thread, nothing shared).
+RemovalResult remove(const std::vector<RemovalTarget>& items, bool permanently,
+                     const RemovalOptions& options);
 
 // Puts each item back where it was, last item first (so a folder is back before what was trashed
 // out of it earlier), never replacing anything and never creating a missing folder; an item that

@@ -4,19 +4,27 @@
 #include <limits.h>
 #include <pwd.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <random>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/FileDescriptor.h"
 #include "core/FileOperationError.h"
+#include "core/FileTime.h"
 #include "core/ItemLocation.h"
 #include "core/MountTable.h"
 
@@ -25,7 +33,9 @@ namespace quillmere::Trash {
 namespace {
 
 constexpr std::string_view infoSuffix = ".trashinfo";
-constexpr int maxNameAttempts = 100000;
+// Names tried for one item: its own, ".2", then random suffixes, each taken with a chance that
+// only a Trash of billions of items of that name would make noticeable.
+constexpr int randomNameAttempts = 64;
 
 [[noreturn]] void fail(int error) { throw FileOperationError(error); }
 
@@ -37,21 +47,6 @@ FileDescriptor openFolderAt(int dir, const std::string& name) {
     return FileDescriptor(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// The folder's path as the kernel knows it, symbolic links resolved; `fallback` when unknown.
-FilePath resolvedPath(int fd, const FilePath& fallback) {
-    char link[32];
-    auto [end, ec] = std::to_chars(link, link + sizeof link - 1, fd);
-    (void)ec;
-    std::string proc = "/proc/self/fd/" + std::string(link, end);
-    std::string target(PATH_MAX, '\0');
-    ssize_t n = ::readlink(proc.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size() || target[0] != '/') {
-        return fallback.standardized();
-    }
-    target.resize(static_cast<std::size_t>(n));
-    return FilePath(std::move(target));
-}
-
 std::string deletionDate() {
     time_t now = ::time(nullptr);
     struct tm local {};
@@ -61,16 +56,9 @@ std::string deletionDate() {
     return std::string(text, size);
 }
 
-// The name of the n-th attempt: "name", "name.2", "name.3"... shortened when the record's name
-// would pass the file-name limit (cut before a UTF-8 continuation byte where possible).
-std::string candidateName(const std::string& name, int attempt) {
-    std::string suffix;
-    if (attempt > 1) {
-        char digits[16];
-        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, attempt);
-        (void)ec;
-        suffix = "." + std::string(digits, end);
-    }
+// `name` followed by `suffix`, the name shortened when the record's name would pass the file-name
+// limit (cut before a UTF-8 continuation byte where possible).
+std::string candidateName(const std::string& name, std::string_view suffix) {
     std::size_t limit = NAME_MAX - infoSuffix.size() - suffix.size();
     std::string base = name;
     if (base.size() > limit) {
@@ -81,7 +69,8 @@ std::string candidateName(const std::string& name, int attempt) {
         }
         base.resize(cut);
     }
-    return base + suffix;
+    base.append(suffix);
+    return base;
 }
 
 // rename without replacing. File systems without RENAME_NOREPLACE (older NFS, some FUSE servers)
@@ -111,16 +100,22 @@ int renameNoReplace(int fromDir, const std::string& fromName, int toDir, const s
     return ::renameat(fromDir, fromName.c_str(), toDir, toName.c_str());
 }
 
+// A trash folder, open: its files/ and info/ folders and what the batch learnt of it.
 struct TrashFolder {
     FilePath files;
+    FilePath root;  // the trash folder's own path, links resolved
     FileDescriptor filesFd;
     FileDescriptor infoFd;
+    // Names whose own form and ".2" form were both found taken: later items of that name go
+    // straight to a random suffix.
+    std::unordered_set<std::string> crowded;
 };
 
 // Creates (0700) and opens the files/ and info/ folders of a trash folder already open.
 std::optional<TrashFolder> openTrashContents(int trash, const FilePath& trashPath, dev_t device, int& error) {
     TrashFolder folder;
     folder.files = trashPath.appending("files");
+    folder.root = ParentFolders::kernelPath(trash, trashPath);
     for (const char* name : {"files", "info"}) {
         if (::mkdirat(trash, name, 0700) != 0 && errno != EEXIST) {
             error = errno;
@@ -255,6 +250,8 @@ std::optional<std::string> recordedPath(int infoFolder, const std::string& infoN
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
+        // A short read of a regular file is its end: no second call for a record of a few lines.
+        if (static_cast<std::size_t>(n) < sizeof buffer) break;
     }
     std::string_view rest = text;
     bool inGroup = false;
@@ -278,49 +275,249 @@ FilePath topDirectoryOf(const FilePath& trash) {
     return holder.lastComponent() == ".Trash" ? holder.parent() : holder;
 }
 
-// Whether `item` (its folder resolved) is the trash folder or lies inside it. Such an item is never
-// moved into it: info/ would take every record away with it, and an item of files/ would only get
-// a second record that names a place inside the trash.
-bool isPartOf(const TrashFolder& trash, const FilePath& item) {
-    const FilePath root = resolvedPath(trash.filesFd.get(), trash.files).parent();
-    return MountTable::isWithin(item, root);
+// A trash's files/ folder that items come back from, with its info/ folder.
+struct TrashSource {
+    FileDescriptor files;
+    FileDescriptor info;  // invalid when it cannot be opened: every record then reads as missing
+    FilePath filesPath;
+    std::optional<FilePath> topDirectory;  // what its relative records start from; read on first use
+
+    const FilePath& base() {
+        if (!topDirectory)
+            topDirectory = topDirectoryOf(ParentFolders::kernelPath(files.get(), filesPath).parent());
+        return *topDirectory;
+    }
+};
+
+// A seed of the kernel's randomness; the clock where it gives none.
+std::uint64_t randomSeed() {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+        seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    return seed;
 }
 
-// Records the item in info/ under a fresh name, then renames it into files/ under that name.
-// Nothing when the rename crosses a mount (another trash may still do); throws other failures.
-std::optional<FilePath> moveInto(const TrashFolder& trash, int parent, const std::string& name,
-                                 const std::string& recordedPath) {
-    const std::string record =
-        "[Trash Info]\nPath=" + encodePath(recordedPath) + "\nDeletionDate=" + deletionDate() + "\n";
-    for (int attempt = 1; attempt <= maxNameAttempts; ++attempt) {
-        const std::string trashName = candidateName(name, attempt);
-        const std::string infoName = trashName + std::string(infoSuffix);
-        FileDescriptor info(::openat(trash.infoFd.get(), infoName.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!info.valid()) {
-            if (errno == EEXIST) continue;
-            fail(errno);
-        }
-        try {
-            writeAll(info.get(), record);
-            if (info.close() != 0) fail(errno);
-        } catch (...) {
-            ::unlinkat(trash.infoFd.get(), infoName.c_str(), 0);
-            throw;
-        }
-        if (renameNoReplace(parent, name, trash.filesFd.get(), trashName) == 0) {
-            return trash.files.appending(trashName);
-        }
-        int error = errno;
-        ::unlinkat(trash.infoFd.get(), infoName.c_str(), 0);
-        if (error == EEXIST) continue;  // a stray item of that name in files/
-        if (error == EXDEV) return std::nullopt;
-        fail(error);
-    }
-    fail(EEXIST);
+bool sameBirth(const std::optional<std::chrono::system_clock::time_point>& expected,
+               const struct statx& now) {
+    if (!expected || (now.stx_mask & STATX_BTIME) == 0) return true;  // not known on both sides
+    return FileTime::fromTimespec(timespec{now.stx_btime.tv_sec, now.stx_btime.tv_nsec}) == *expected;
 }
 
 }  // namespace
+
+struct Batch::State {
+    const FilePath home = homeTrash();
+    std::optional<std::optional<dev_t>> homeDevice;
+    std::optional<TrashFolder> homeFolder;
+    std::map<int, TrashFolder> topFolders;  // by mount id
+    std::optional<std::vector<MountTable::Mount>> mounts;
+    std::map<FilePath, TrashSource> sources;  // by the path of their files/ folder
+    ParentFolders targets;                    // the folders items go back to, by their paths
+    std::mt19937_64 random{randomSeed()};
+
+    std::optional<dev_t> homeTrashDevice() {
+        if (!homeDevice) homeDevice = deviceOf(home);
+        return *homeDevice;
+    }
+
+    const std::vector<MountTable::Mount>& mountTable() {
+        if (!mounts) mounts = MountTable::parse(MountTable::readCurrent());
+        return *mounts;
+    }
+
+    TrashFolder* homeTrashFolder(dev_t device, int& error) {
+        if (!homeFolder) homeFolder = openHomeTrash(home, device, error);
+        return homeFolder ? &*homeFolder : nullptr;
+    }
+
+    TrashFolder* topTrashFolder(const MountTable::Mount& mount, dev_t device, int& error) {
+        if (auto found = topFolders.find(mount.id); found != topFolders.end()) return &found->second;
+        auto opened = openTopTrash(mount.mountPoint, device, error);
+        if (!opened) return nullptr;
+        return &topFolders.emplace(mount.id, std::move(*opened)).first->second;
+    }
+
+    TrashSource& source(const FilePath& filesPath) {
+        if (auto found = sources.find(filesPath); found != sources.end()) return found->second;
+        FileDescriptor files = openFolder(filesPath);
+        if (!files.valid()) {
+            if (errno == ENOENT || errno == ENOTDIR) throw FileOperationError(ENOENT, notInTrashMessage);
+            fail(errno);
+        }
+        // A few trash folders at most in one batch; a stray path per item would each open its own.
+        if (sources.size() >= 8) sources.clear();
+        TrashSource opened{std::move(files), openFolder(filesPath.parent().appending("info")), filesPath, {}};
+        return sources.emplace(filesPath, std::move(opened)).first->second;
+    }
+
+    // A folder that is a mount point, or above one, would carry the other volume into the Trash.
+    void refuseMounts(const ParentFolders::Folder& folder, const std::string& name,
+                      const ParentFolders::Item& item) {
+        if (item.mountRoot || item.device != folder.device())
+            throw FileOperationError(EBUSY, FileRemover::mountPointMessage);
+        const FilePath path = folder.realPath().appending(name);
+        for (const MountTable::Mount& mount : mountTable()) {
+            if (mount.mountPoint == path) throw FileOperationError(EBUSY, FileRemover::mountPointMessage);
+            if (MountTable::isWithin(mount.mountPoint, path))
+                throw FileOperationError(EBUSY, FileRemover::mountBelowMessage);
+        }
+    }
+
+    // The mount that holds `folder`: by its mount id, else by its path.
+    const MountTable::Mount* mountOf(const ParentFolders::Folder& folder) {
+        const std::vector<MountTable::Mount>& table = mountTable();
+        const MountTable::Mount* mount = nullptr;
+        if (std::optional<int> id = folder.mountId()) mount = MountTable::withId(table, *id);
+        if (mount == nullptr) mount = MountTable::containing(table, folder.realPath());
+        return mount;
+    }
+
+    std::string suffix(int attempt) {
+        if (attempt == 0) return {};
+        if (attempt == 1) return ".2";
+        static constexpr char hex[] = "0123456789abcdef";
+        std::string text(9, '.');
+        std::uint64_t bits = random();
+        for (std::size_t i = 1; i < text.size(); ++i, bits >>= 4) text[i] = hex[bits & 0xF];
+        return text;
+    }
+
+    // Records the item in info/ under a fresh name, then renames it into files/ under that name.
+    // Nothing when the rename crosses a mount (another trash may still do); throws other failures.
+    std::optional<FilePath> moveInto(TrashFolder& trash, int parent, const std::string& name,
+                                     const std::string& recordedPath) {
+        const std::string record =
+            "[Trash Info]\nPath=" + encodePath(recordedPath) + "\nDeletionDate=" + deletionDate() + "\n";
+        for (int attempt = trash.crowded.contains(name) ? 2 : 0; attempt < 2 + randomNameAttempts;
+             ++attempt) {
+            const std::string trashName = candidateName(name, suffix(attempt));
+            const std::string infoName = trashName + std::string(infoSuffix);
+            FileDescriptor info(::openat(trash.infoFd.get(), infoName.c_str(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (!info.valid()) {
+                if (errno != EEXIST) fail(errno);
+                if (attempt == 1) trash.crowded.insert(name);
+                continue;
+            }
+            try {
+                writeAll(info.get(), record);
+                if (info.close() != 0) fail(errno);
+            } catch (...) {
+                ::unlinkat(trash.infoFd.get(), infoName.c_str(), 0);
+                throw;
+            }
+            if (renameNoReplace(parent, name, trash.filesFd.get(), trashName) == 0) {
+                return trash.files.appending(trashName);
+            }
+            int error = errno;
+            ::unlinkat(trash.infoFd.get(), infoName.c_str(), 0);
+            if (error == EEXIST) {  // a stray item of that name in files/
+                if (attempt == 1) trash.crowded.insert(name);
+                continue;
+            }
+            if (error == EXDEV) return std::nullopt;
+            fail(error);
+        }
+        fail(EEXIST);
+    }
+};
+
+Batch::Batch() : state_(std::make_unique<State>()) {}
+Batch::~Batch() = default;
+
+FilePath Batch::moveToTrash(const ParentFolders::Folder& folder, const std::string& name,
+                            const ParentFolders::Item& item) {
+    State& state = *state_;
+    if (S_ISDIR(item.mode)) state.refuseMounts(folder, name, item);
+    const dev_t device = folder.device();
+    const FilePath path = folder.realPath().appending(name);
+    int setupError = 0;
+
+    if (state.homeTrashDevice() == device) {
+        TrashFolder* trash = state.homeTrashFolder(device, setupError);
+        if (trash == nullptr && setupError != EXDEV) {
+            if (setupError == EROFS) fail(EROFS);
+            throw FileOperationError(setupError, noUsableTrashMessage);
+        }
+        if (trash != nullptr) {
+            // The trash folder and what lies in it never go into it: info/ would take every record
+            // away with it, and an item of files/ would get a second record naming a place inside.
+            if (MountTable::isWithin(path, trash->root)) fail(EINVAL);
+            if (auto moved = state.moveInto(*trash, folder.fd(), name, path.bytes())) return *moved;
+        }
+    }
+
+    // Another file system, or the same device seen through another mount: the trash at the top
+    // of the mount that holds the item.
+    const MountTable::Mount* mount = state.mountOf(folder);
+    if (mount != nullptr && MountTable::isWithin(folder.realPath(), mount->mountPoint)) {
+        const FilePath& topdir = mount->mountPoint;
+        if (TrashFolder* trash = state.topTrashFolder(*mount, device, setupError)) {
+            if (MountTable::isWithin(path, trash->root)) fail(EINVAL);
+            std::string relative = path.bytes();
+            relative.erase(0, topdir.bytes() == "/" ? 1 : topdir.bytes().size() + 1);
+            if (auto moved = state.moveInto(*trash, folder.fd(), name, relative)) return *moved;
+        }
+    }
+    if (setupError == EROFS) fail(EROFS);
+    throw FileOperationError(setupError != 0 ? setupError : EXDEV, noUsableTrashMessage);
+}
+
+void Batch::restore(const FileRemover::TrashedItem& trashed) {
+    State& state = *state_;
+    const ItemLocation stored = ItemLocation::of(trashed.inTrash);
+    const ItemLocation target = ItemLocation::of(trashed.original);
+    if (stored.folder.lastComponent() != "files") fail(EINVAL);
+
+    TrashSource& source = state.source(stored.folder);
+    struct statx item {};
+    if (::statx(source.files.get(), stored.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_TYPE | STATX_INO | STATX_BTIME, &item) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) throw FileOperationError(ENOENT, notInTrashMessage);
+        fail(errno);
+    }
+    // Emptied since, and the name taken by another item: that one is not this item.
+    if (trashed.identity.known() &&
+        (makedev(item.stx_dev_major, item.stx_dev_minor) != trashed.identity.device ||
+         item.stx_ino != trashed.identity.inode || !sameBirth(trashed.bornAt, item))) {
+        throw FileOperationError(ENOENT, notInTrashMessage);
+    }
+    const ParentFolders::Folder* parent = nullptr;
+    try {
+        parent = &state.targets.holding(target);
+    } catch (const FileOperationError& error) {
+        const int code = error.code().value();
+        if (code == ENOENT || code == ENOTDIR) throw FileOperationError(ENOENT, missingParentMessage);
+        throw;
+    }
+    // The record must still name the original: after the trash was emptied, the same name may
+    // hold another item, which must not come out in its place.
+    const std::string infoName = stored.name + std::string(infoSuffix);
+    const std::optional<std::string> recorded =
+        source.info.valid() ? recordedPath(source.info.get(), infoName) : std::nullopt;
+    if (!recorded || recorded->empty()) throw FileOperationError(ENOENT, recordUnreadableMessage);
+    std::string named = *recorded;
+    if (named.front() != '/') {
+        const FilePath& base = source.base();
+        named.insert(0, base.bytes() == "/" ? "/" : base.bytes() + "/");
+    }
+    if (named != parent->realPath().appending(target.name).bytes()) {
+        // The record names the original path, which now leads elsewhere (a link or another folder
+        // took the place of a folder on the way)...
+        if (named == trashed.original.standardized().bytes())
+            throw FileOperationError(ENOENT, originMovedMessage);
+        // ...or another place: this very item's record says so, or another item took the name.
+        if (trashed.identity.known()) throw FileOperationError(ENOENT, otherOriginMessage);
+        throw FileOperationError(ENOENT, notInTrashMessage);
+    }
+
+    if (renameNoReplace(source.files.get(), stored.name, parent->fd(), target.name) != 0) {
+        fail(errno == ENOTEMPTY ? EEXIST : errno);
+    }
+    // The item is back; a record that cannot be deleted only leaves a stale line in the trash.
+    ::unlinkat(source.info.get(), infoName.c_str(), 0);
+}
 
 FilePath homeTrash() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
@@ -338,8 +535,9 @@ FilePath homeTrash() {
             home = found->pw_dir;
         }
     }
-    if (home.empty()) home = "/";
-    return FilePath(home).standardized().appending(".local").appending("share").appending("Trash");
+    if (home.empty()) home.push_back('/');
+    home.append("/.local/share/Trash");
+    return FilePath(std::move(home)).standardized();
 }
 
 std::string encodePath(std::string_view bytes) {
@@ -384,93 +582,17 @@ std::optional<std::string> decodePath(std::string_view text) {
     }
     return bytes;
 }
-
 FilePath moveToTrash(const FilePath& item) {
     const ItemLocation where = ItemLocation::of(item);
-    FileDescriptor parent = openFolder(where.folder);
-    struct stat parentInfo {};
-    struct stat itemInfo {};
-    if (!parent.valid() || ::fstat(parent.get(), &parentInfo) != 0) fail(errno);
-    if (::fstatat(parent.get(), where.name.c_str(), &itemInfo, AT_SYMLINK_NOFOLLOW) != 0) fail(errno);
-    const dev_t device = parentInfo.st_dev;
-    const FilePath folder = resolvedPath(parent.get(), where.folder);
-    int setupError = 0;
-
-    const FilePath home = homeTrash();
-    if (deviceOf(home) == device) {
-        auto trash = openHomeTrash(home, device, setupError);
-        if (!trash && setupError != EXDEV) {
-            if (setupError == EROFS) fail(EROFS);
-            throw FileOperationError(setupError, noUsableTrashMessage);
-        }
-        if (trash) {
-            if (isPartOf(*trash, folder.appending(where.name))) fail(EINVAL);
-            if (auto moved =
-                    moveInto(*trash, parent.get(), where.name, folder.appending(where.name).bytes())) {
-                return *moved;
-            }
-        }
-    }
-
-    // Another file system, or the same device seen through another mount: the trash at the top
-    // of the mount that holds the item.
-    const std::vector<MountTable::Mount> mounts = MountTable::parse(MountTable::readCurrent());
-    const MountTable::Mount* mount = nullptr;
-    struct statx mountInfo {};
-    if (::statx(parent.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &mountInfo) == 0 &&
-        (mountInfo.stx_mask & STATX_MNT_ID) != 0) {
-        mount = MountTable::withId(mounts, static_cast<int>(mountInfo.stx_mnt_id));
-    }
-    if (mount == nullptr) mount = MountTable::containing(mounts, folder);
-    if (mount != nullptr && MountTable::isWithin(folder, mount->mountPoint)) {
-        const FilePath& topdir = mount->mountPoint;
-        if (auto trash = openTopTrash(topdir, device, setupError)) {
-            if (isPartOf(*trash, folder.appending(where.name))) fail(EINVAL);
-            std::string relative = folder.appending(where.name).bytes();
-            relative.erase(0, topdir.bytes() == "/" ? 1 : topdir.bytes().size() + 1);
-            if (auto moved = moveInto(*trash, parent.get(), where.name, relative)) return *moved;
-        }
-    }
-    if (setupError == EROFS) fail(EROFS);
-    throw FileOperationError(setupError != 0 ? setupError : EXDEV, noUsableTrashMessage);
+    ParentFolders folders;
+    const ParentFolders::Folder& folder = folders.holding(where);
+    const ParentFolders::Item node = folder.inspect(where.name);
+    if (node.error != 0) fail(node.error);
+    return Batch().moveToTrash(folder, where.name, node);
 }
 
 void restore(const FilePath& inTrash, const FilePath& original) {
-    const ItemLocation stored = ItemLocation::of(inTrash);
-    const ItemLocation target = ItemLocation::of(original);
-    if (stored.folder.lastComponent() != "files") fail(EINVAL);
-
-    FileDescriptor files = openFolder(stored.folder);
-    struct stat item {};
-    if (!files.valid() || ::fstatat(files.get(), stored.name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) throw FileOperationError(ENOENT, notInTrashMessage);
-        fail(errno);
-    }
-    FileDescriptor parent = openFolder(target.folder);
-    if (!parent.valid()) {
-        if (errno == ENOENT || errno == ENOTDIR) throw FileOperationError(ENOENT, missingParentMessage);
-        fail(errno);
-    }
-    // The record must still name the original: after the trash was emptied, the same name may
-    // hold another item, which must not come out in its place.
-    const std::string infoName = stored.name + std::string(infoSuffix);
-    FileDescriptor info = openFolder(stored.folder.parent().appending("info"));
-    const std::optional<std::string> recorded =
-        info.valid() ? recordedPath(info.get(), infoName) : std::nullopt;
-    const std::string expected = resolvedPath(parent.get(), target.folder).appending(target.name).bytes();
-    if (!recorded || recorded->empty()) throw FileOperationError(ENOENT, notInTrashMessage);
-    std::string named = *recorded;
-    if (named.front() != '/') {
-        const FilePath base = topDirectoryOf(resolvedPath(files.get(), stored.folder).parent());
-        named.insert(0, base.bytes() == "/" ? "/" : base.bytes() + "/");
-    }
-    if (named != expected) throw FileOperationError(ENOENT, notInTrashMessage);
-
-    if (renameNoReplace(files.get(), stored.name, parent.get(), target.name) != 0) {
-        fail(errno == ENOTEMPTY ? EEXIST : errno);
-    }
-    // The item is back; a record that cannot be deleted only leaves a stale line in the trash.
-    ::unlinkat(info.get(), infoName.c_str(), 0);
+    Batch().restore(FileRemover::TrashedItem{original, inTrash, {}, {}});
 }
 
 }  // namespace quillmere::Trash

@@ -9,12 +9,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/FileOperationError.h"
 #include "core/FileRemover.h"
@@ -30,6 +35,7 @@ using quillmere::FileOperationError;
 using quillmere::FilePath;
 using quillmere::testing::contents;
 using quillmere::testing::exists;
+using quillmere::testing::operator/;
 using quillmere::testing::TempDir;
 namespace FileRemover = quillmere::FileRemover;
 namespace SystemMessage = quillmere::SystemMessage;
@@ -509,4 +515,339 @@ TEST_F(FileRemoverTrash, RefusedMoveLeavesNoRecord) {
     EXPECT_EQ(contents(item), "x");
     EXPECT_TRUE(exists(ownData.appending("Trash/info")));
     EXPECT_FALSE(exists(ownData.appending("Trash/info/file.trashinfo")));
+}
+
+namespace {
+
+// An item as a scan lists it: its kind, device and inode as they are now.
+FileRemover::RemovalTarget listed(const FilePath& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path.bytes();
+    return {path, S_ISDIR(info.st_mode), {info.st_dev, info.st_ino}};
+}
+
+std::size_t filesBelow(const FilePath& folder) {
+    std::size_t count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder.bytes(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file()) ++count;
+    }
+    return count;
+}
+
+using FileRemoverListed = TrashFixture;
+
+}  // namespace
+
+// The Trash already holds many items of one name: the next one takes a fresh name at once instead
+// of trying the taken ones in turn, and nothing there is replaced.
+TEST_F(FileRemoverTrash, CrowdedNameTakesAFreshNameAtOnce) {
+    const std::string longName(250, 'l');
+    for (const char* folder : {"Trash", "Trash/files", "Trash/info"})
+        ASSERT_EQ(::mkdir(data_.appending(folder).c_str(), 0700), 0);
+    std::set<std::string> taken;
+    for (const std::string& name : {std::string("x"), longName.substr(0, 240)}) {
+        for (int n = 1; n <= 300; ++n) {
+            const std::string inTrash = n == 1 ? name : name + "." + std::to_string(n);
+            std::ofstream(trashFiles().appending(inTrash).bytes()) << "old " << inTrash;
+            std::ofstream(recordOf(trashFiles().appending(inTrash)).bytes())
+                << "[Trash Info]\nPath=/old/" << inTrash << "\n";
+            taken.insert(inTrash);
+        }
+    }
+    std::vector<FilePath> items;
+    for (int i = 0; i < 20; ++i)
+        items.push_back(temp_.writeFile("w" + std::to_string(i) + "/x", std::to_string(i)));
+    items.push_back(temp_.writeFile(longName, "long"));
+    std::vector<std::string> places;
+    for (const FilePath& item : items) places.push_back(realPath(item).bytes());
+
+    const auto result = FileRemover::remove(items, false);
+    ASSERT_TRUE(result.allSucceeded()) << result.failures.front().message;
+    ASSERT_EQ(result.trashed.size(), items.size());
+    const std::regex fresh(R"(x\.[0-9a-f]{8})");
+    std::set<std::string> given;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string name = result.trashed[i].inTrash.lastComponent();
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(taken.contains(name));
+        EXPECT_TRUE(given.insert(name).second);
+        EXPECT_LE(name.size() + 10, 255u);
+        if (i < 20) {
+            EXPECT_TRUE(std::regex_match(name, fresh));
+        }
+        EXPECT_EQ(Trash::decodePath(readRecord(recordOf(result.trashed[i].inTrash))["Path"]), places[i]);
+    }
+    for (const std::string& name : taken) {
+        EXPECT_EQ(contents(trashFiles().appending(name)), "old " + name);
+        EXPECT_EQ(readRecord(recordOf(trashFiles().appending(name)))["Path"], "/old/" + name);
+    }
+    const auto back = FileRemover::restore(result.trashed);
+    EXPECT_TRUE(back.allSucceeded());
+    for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(contents(items[i]), std::to_string(i));
+    EXPECT_EQ(contents(items.back()), "long");
+}
+
+// Folders are kept open through a batch; one that an earlier item of the batch took away is never
+// reached through its old descriptor: the Trash or the deletion never acts inside what went before.
+TEST_F(FileRemoverListed, FolderTakenEarlierInTheBatchIsNotReachedAgain) {
+    for (const bool permanently : {false, true}) {
+        for (const bool scoped : {false, true}) {
+            SCOPED_TRACE(std::string(permanently ? "permanently" : "to the Trash") +
+                         (scoped ? ", scoped" : ""));
+            const FilePath a = temp_.writeFile("s/d/a", "a");
+            const FilePath b = temp_.writeFile("s/d/b", "b");
+            const FilePath d = temp_ / "s/d";
+            FileRemover::RemovalOptions options;
+            if (scoped) options.scope = temp_ / "s";
+            const auto result = FileRemover::remove({listed(a), listed(d), listed(b)}, permanently, options);
+            EXPECT_EQ(result.removed, (std::vector<FilePath>{a, d}));
+            ASSERT_EQ(result.failures.size(), 1u);
+            EXPECT_EQ(result.failures[0], (FileRemover::Failure{b, SystemMessage::describe(ENOENT)}));
+            EXPECT_FALSE(exists(d));
+            if (!permanently) {
+                ASSERT_EQ(result.trashed.size(), 2u);
+                EXPECT_EQ(contents(result.trashed[1].inTrash.appending("b")), "b");
+                EXPECT_TRUE(FileRemover::restore(result.trashed).allSucceeded());
+                EXPECT_EQ(contents(a), "a");
+                EXPECT_EQ(contents(b), "b");
+            }
+            std::filesystem::remove_all((temp_ / "s").bytes());
+        }
+    }
+}
+
+// A tool removes only what its scan listed: a folder on the way replaced by a link to another
+// tree leads nowhere, whether the item's identity is known or not.
+TEST_F(FileRemoverListed, LinkOnTheWayIsRefused) {
+    for (const bool permanently : {true, false}) {
+        for (const bool identityKnown : {true, false}) {
+            SCOPED_TRACE(std::string(permanently ? "permanently" : "to the Trash") +
+                         (identityKnown ? "" : ", identity unknown"));
+            const FilePath projects = temp_.makeFolder("projects");
+            for (int i = 0; i < 5; ++i)
+                temp_.writeFile("projects/a/node_modules/scanned" + std::to_string(i), "s");
+            for (int i = 0; i < 30; ++i)
+                temp_.writeFile("other/a/node_modules/pkg/f" + std::to_string(i), "o");
+            const FilePath listedModules = temp_ / "projects/a/node_modules";
+            FileRemover::RemovalTarget target = listed(listedModules);
+            if (!identityKnown) target.identity = {};
+            ASSERT_EQ(::rename((temp_ / "projects/a").c_str(), (temp_ / "moved-a").c_str()), 0);
+            temp_.makeSymlink("projects/a", (temp_ / "other/a").bytes());
+
+            FileRemover::RemovalOptions options;
+            options.scope = projects;
+            const auto result = FileRemover::remove({target}, permanently, options);
+            EXPECT_TRUE(result.removed.empty());
+            EXPECT_TRUE(result.trashed.empty());
+            EXPECT_EQ(
+                result.failures,
+                (std::vector<FileRemover::Failure>{{listedModules, FileRemover::changedSinceScanMessage}}));
+            EXPECT_EQ(filesBelow(temp_ / "other/a/node_modules"), 30u);
+            EXPECT_EQ(filesBelow(temp_ / "moved-a/node_modules"), 5u);
+            EXPECT_FALSE(exists(trashFiles().appending("node_modules")));
+            for (const char* folder : {"projects", "other", "moved-a"})
+                std::filesystem::remove_all((temp_ / folder).bytes());
+        }
+    }
+}
+
+// The path holds something else than the scan saw: another kind, or another item of the same kind.
+TEST_F(FileRemoverListed, ItemChangedSinceTheScanIsRefused) {
+    struct Case {
+        const char* name;
+        bool listedFolder;
+        bool replacementFolder;
+    };
+    for (const bool permanently : {true, false}) {
+        for (const Case& c :
+             {Case{"file-now-folder", false, true}, Case{"file-now-other-file", false, false},
+              Case{"folder-now-file", true, false}, Case{"folder-now-other-folder", true, true}}) {
+            SCOPED_TRACE(std::string(c.name) + (permanently ? ", permanently" : ", to the Trash"));
+            const std::string item = std::string("scope/") + c.name;
+            if (c.listedFolder) {
+                temp_.writeFile(item + "/inside", "listed");
+            } else {
+                temp_.writeFile(item, "listed");
+            }
+            const FileRemover::RemovalTarget target = listed(temp_ / item);
+            // The replacement is made beside the item, then takes its place: never the same inode.
+            if (c.replacementFolder) {
+                for (int i = 0; i < 200; ++i) temp_.writeFile("new/document" + std::to_string(i), "doc");
+            } else {
+                temp_.writeFile("new", "replacement");
+            }
+            std::filesystem::remove_all((temp_ / item).bytes());
+            ASSERT_EQ(::rename((temp_ / "new").c_str(), (temp_ / item).c_str()), 0);
+
+            FileRemover::RemovalOptions options;
+            options.scope = temp_ / "scope";
+            const auto result = FileRemover::remove({target}, permanently, options);
+            EXPECT_TRUE(result.removed.empty());
+            EXPECT_EQ(
+                result.failures,
+                (std::vector<FileRemover::Failure>{{target.url, FileRemover::changedSinceScanMessage}}));
+            if (c.replacementFolder) {
+                EXPECT_EQ(filesBelow(temp_ / item), 200u);
+            } else {
+                EXPECT_EQ(contents(temp_ / item), "replacement");
+            }
+            std::filesystem::remove_all((temp_ / "scope").bytes());
+        }
+    }
+}
+
+// The picked folder may itself be a link: it is followed once. The record names the item's real
+// place, and the item comes back where the caller's path says.
+TEST_F(FileRemoverListed, ScopeThatIsALinkIsFollowedOnce) {
+    const FilePath real = realPath(temp_.makeFolder("real-projects"));
+    temp_.writeFile("real-projects/a/node_modules/x", "x");
+    temp_.writeFile("real-projects/b.log", "log");
+    const FilePath scope = temp_.makeSymlink("projects", real.bytes());
+    const FilePath modules = scope / "a/node_modules";
+    const FilePath log = scope / "b.log";
+
+    FileRemover::RemovalOptions options;
+    options.scope = scope;
+    std::vector<std::size_t> progress;
+    options.progress = [&](std::size_t handled) { progress.push_back(handled); };
+    const auto result = FileRemover::remove({listed(modules), listed(log)}, false, options);
+    ASSERT_TRUE(result.allSucceeded()) << result.failures.front().message;
+    EXPECT_EQ(result.removed, (std::vector<FilePath>{modules, log}));
+    EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2}));
+    ASSERT_EQ(result.trashed.size(), 2u);
+    EXPECT_EQ(result.trashed[0].original, modules);
+    EXPECT_EQ(Trash::decodePath(readRecord(recordOf(result.trashed[0].inTrash))["Path"]),
+              real.bytes() + "/a/node_modules");
+    EXPECT_FALSE(exists(real / "a/node_modules"));
+
+    progress.clear();
+    const auto back = FileRemover::restore(result.trashed, options);
+    EXPECT_TRUE(back.allSucceeded());
+    EXPECT_EQ(back.removed, (std::vector<FilePath>{modules, log}));
+    EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(contents(real / "a/node_modules/x"), "x");
+
+    const auto gone = FileRemover::remove({listed(modules)}, true, options);
+    EXPECT_TRUE(gone.allSucceeded());
+    EXPECT_FALSE(exists(real / "a/node_modules"));
+    EXPECT_TRUE(exists(real / "a"));
+}
+
+// A listed batch keeps the order and results of any batch: a refused item in the middle is one
+// failure, the items around it go.
+TEST_F(FileRemoverListed, RefusedItemsAreFailuresInInputOrder) {
+    const FilePath scope = temp_.makeFolder("scope");
+    const FilePath first = temp_.writeFile("scope/first", "1");
+    const FilePath changed = temp_.writeFile("scope/changed", "2");
+    const FilePath last = temp_.writeFile("scope/sub/last", "3");
+    const FilePath outside = temp_.writeFile("outside", "4");
+    const FilePath climbing = scope / "sub/../../outside";
+    FileRemover::RemovalTarget changedTarget = listed(changed);
+    changedTarget.isDirectory = true;  // the scan saw a folder there
+
+    FileRemover::RemovalOptions options;
+    options.scope = scope;
+    FileRemover::RemovalTarget climbingTarget = listed(outside);
+    climbingTarget.url = climbing;
+    const auto result = FileRemover::remove(
+        {listed(first), changedTarget, listed(outside), climbingTarget, listed(scope), listed(last)}, false,
+        options);
+    EXPECT_EQ(result.removed, (std::vector<FilePath>{first, last}));
+    const std::string invalid = SystemMessage::describe(EINVAL);
+    EXPECT_EQ(result.failures,
+              (std::vector<FileRemover::Failure>{{changed, FileRemover::changedSinceScanMessage},
+                                                 {outside, invalid},
+                                                 {climbing, invalid},
+                                                 {scope, invalid}}));
+    ASSERT_EQ(result.trashed.size(), 2u);
+    EXPECT_EQ(result.trashed[1].original, last);
+    EXPECT_EQ(contents(changed), "2");
+    EXPECT_EQ(contents(outside), "4");
+    EXPECT_TRUE(FileRemover::restore(result.trashed).allSucceeded());
+}
+
+// A batch keeps its state to itself: two batches on two threads at once each do their own work.
+TEST_F(FileRemoverListed, BatchesRunOnTwoThreadsAtOnce) {
+    bool succeeded[2] = {false, false};
+    std::vector<FileRemover::RemovalTarget> targets[2];
+    for (int side = 0; side < 2; ++side) {
+        for (int project = 0; project < 10; ++project) {
+            const std::string folder =
+                "side" + std::to_string(side) + "/p" + std::to_string(project) + "/node_modules";
+            for (int i = 0; i < 4; ++i) temp_.writeFile(folder + "/f" + std::to_string(i), "x");
+            targets[side].push_back(listed(temp_ / folder));
+        }
+    }
+    auto run = [&](int side) {
+        FileRemover::RemovalOptions options;
+        options.scope = temp_ / ("side" + std::to_string(side));
+        const auto result = FileRemover::remove(targets[side], false, options);
+        succeeded[side] = result.allSucceeded() && result.trashed.size() == targets[side].size() &&
+                          FileRemover::restore(result.trashed, options).allSucceeded();
+    };
+    std::thread one(run, 0);
+    std::thread two(run, 1);
+    one.join();
+    two.join();
+    EXPECT_TRUE(succeeded[0]);
+    EXPECT_TRUE(succeeded[1]);
+    for (const auto& side : targets) {
+        for (const auto& target : side) EXPECT_EQ(filesBelow(target.url), 4u) << target.url.bytes();
+    }
+}
+
+// A restore that is refused while the item is still in the Trash says why; only an item gone from
+// the Trash reads as gone.
+TEST_F(FileRemoverTrash, RefusedRestoreSaysWhatHappened) {
+    const FilePath base = realPath(temp_.path());
+    const char* names[] = {"proj/moved-away", "no-record", "bad-record", "other-place", "gone", "replaced"};
+    for (int i = 0; i < 6; ++i) temp_.writeFile(names[i], std::to_string(i + 1));
+    std::vector<FilePath> items;
+    for (const char* name : names) items.push_back(base / name);
+    const auto result = FileRemover::remove(items, false);
+    ASSERT_EQ(result.trashed.size(), items.size());
+    const auto& trashed = result.trashed;
+
+    // The folder on the way is now a link to another folder.
+    ASSERT_EQ(::rename((temp_ / "proj").c_str(), (temp_ / "proj-old").c_str()), 0);
+    temp_.makeFolder("elsewhere");
+    temp_.makeSymlink("proj", (base / "elsewhere").bytes());
+    // The record is missing, or unreadable.
+    ASSERT_EQ(::unlink(recordOf(trashed[1].inTrash).c_str()), 0);
+    std::ofstream(recordOf(trashed[2].inTrash).bytes()) << "[Trash Info]\nPath=/%zz\n";
+    // The record names another place.
+    std::ofstream(recordOf(trashed[3].inTrash).bytes()) << "[Trash Info]\nPath=/somewhere/else\n";
+    // The item was deleted from the Trash.
+    ASSERT_EQ(::unlink(trashed[4].inTrash.c_str()), 0);
+    // Deleted from the Trash, and another item from the same place took its name there.
+    ASSERT_EQ(::unlink(trashed[5].inTrash.c_str()), 0);
+    ASSERT_EQ(::unlink(recordOf(trashed[5].inTrash).c_str()), 0);
+    temp_.writeFile("replaced", "newcomer");
+    const auto newcomer = FileRemover::remove({items[5]}, false);
+    ASSERT_EQ(newcomer.trashed.at(0).inTrash, trashed[5].inTrash);
+    const bool told = newcomer.trashed[0].identity != trashed[5].identity ||
+                      (trashed[5].bornAt && newcomer.trashed[0].bornAt != trashed[5].bornAt);
+
+    const auto back = FileRemover::restore(trashed);
+    EXPECT_TRUE(back.removed.empty());
+    std::vector<FileRemover::Failure> expected{
+        {items[0], Trash::originMovedMessage},      {items[1], Trash::recordUnreadableMessage},
+        {items[2], Trash::recordUnreadableMessage}, {items[3], Trash::otherOriginMessage},
+        {items[4], Trash::notInTrashMessage},       {items[5], Trash::notInTrashMessage}};
+    if (!told) {
+        // A reused inode and no birth time: nothing tells the newcomer apart (it comes back).
+        expected.pop_back();
+        std::cerr << "the file system gave the newcomer the same inode and keeps no birth time\n";
+    }
+    EXPECT_EQ(back.failures, expected);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(contents(trashed[i].inTrash), std::to_string(i + 1));
+    EXPECT_FALSE(exists(base / "elsewhere/moved-away"));
+    if (told) {
+        EXPECT_FALSE(exists(items[5]));
+        EXPECT_EQ(contents(newcomer.trashed[0].inTrash), "newcomer");
+        EXPECT_TRUE(FileRemover::restore(newcomer.trashed).allSucceeded());
+        EXPECT_EQ(contents(items[5]), "newcomer");
+    }
 }

@@ -229,3 +229,60 @@ TEST(Trash, PermanentRemovalStopsAtOtherMounts) {
     });
     EXPECT_TRUE(exists(outside.appending("keep.txt")));
 }
+
+// A folder that holds a mounted volume would carry it into the Trash, and a later emptying would
+// wipe it; a mount point cannot go either. Both stay, with the sentences permanent deletion uses.
+TEST(Trash, MountsStayOutOfTheTrash) {
+    TempDir temp;
+    const FilePath data = temp.makeFolder("data-home");
+    temp.writeFile("holder/other.txt", "x");
+    const FilePath holder = temp / "holder";
+    const FilePath inner = temp.makeFolder("holder/mnt");
+    temp.writeFile("outside/keep.txt", "keep");
+    const FilePath outside = temp / "outside";
+    const FilePath binder = temp.makeFolder("binder/bind");
+    temp.writeFile("binder/loose.txt", "x");
+
+    expectInNamespace([&] {
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        if (!mountMemory(inner)) return quillmere::testing::refused;
+        CHILD_CHECK(std::ofstream(inner.appending("inside.txt").bytes()) << "inside");
+        // A bind mount shows the same device: only the mount itself tells it apart.
+        if (::mount(outside.c_str(), binder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return quillmere::testing::refused;
+
+        auto listed = [](const FilePath& path) {
+            struct stat info {};
+            ::lstat(path.c_str(), &info);
+            return FileRemover::RemovalTarget{path, S_ISDIR(info.st_mode), {info.st_dev, info.st_ino}};
+        };
+        FileRemover::RemovalOptions scoped;
+        scoped.scope = temp.path();
+        const FileRemover::RemovalResult results[] = {
+            FileRemover::remove({holder, binder.parent(), inner, binder}, false),
+            FileRemover::remove({listed(holder), listed(binder.parent()), listed(inner), listed(binder)},
+                                false, scoped),
+        };
+        for (const auto& result : results) {
+            CHILD_CHECK(result.removed.empty() && result.trashed.empty() && result.failures.size() == 4);
+            CHILD_CHECK(result.failures[0].url == holder);
+            CHILD_CHECK(result.failures[0].message == FileRemover::mountBelowMessage);
+            CHILD_CHECK(result.failures[1].message == FileRemover::mountBelowMessage);
+            CHILD_CHECK(result.failures[2].message == FileRemover::mountPointMessage);
+            CHILD_CHECK(result.failures[3].message == FileRemover::mountPointMessage);
+        }
+        CHILD_CHECK(quillmere::testing::contents(inner.appending("inside.txt")) == "inside");
+        CHILD_CHECK(exists(holder.appending("other.txt")));
+        CHILD_CHECK(exists(binder.parent().appending("loose.txt")));
+        CHILD_CHECK(exists(outside.appending("keep.txt")));
+        CHILD_CHECK(!exists(data.appending("Trash/files/holder")));
+        CHILD_CHECK(!exists(data.appending("Trash/info/holder.trashinfo")));
+
+        // What lies beside a mount in such a folder still goes.
+        auto beside = FileRemover::remove({holder.appending("other.txt")}, false);
+        CHILD_CHECK(beside.allSucceeded() && beside.trashed.size() == 1);
+        CHILD_CHECK(FileRemover::restore(beside.trashed).allSucceeded());
+        return 0;
+    });
+    EXPECT_TRUE(exists(outside.appending("keep.txt")));
+}
