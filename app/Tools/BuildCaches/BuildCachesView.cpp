@@ -10,6 +10,7 @@
 #include "app/SymbolIcon.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
 #include "app/Tools/BuildCaches/Ecosystem.h"
+#include "app/Tools/BuildCaches/ToggleMenuStyle.h"
 
 namespace quillmere {
 
@@ -39,9 +40,8 @@ FoundFolderTable::Options tableOptions() {
     return options;
 }
 
-// A menu item's symbol that also tells its tick: the accent when ticked, the secondary colour when
-// not (the style marks a ticked item with an icon only by a faint frame), and the highlighted text
-// colour on the hovered item, whose background is the accent.
+// A menu item's symbol, which also follows its tick: the accent when ticked, the secondary colour
+// when not, and the highlighted text colour on the hovered item, whose background is the accent.
 QIcon toggleIcon(const QString& symbol, const QPalette& palette) {
     constexpr int size = 16;
     const QColor hovered = palette.color(QPalette::Active, QPalette::HighlightedText);
@@ -75,6 +75,10 @@ BuildCachesView::BuildCachesView(BuildCachesViewModel& model, QWidget* parent)
     // A menu of toggles that stays usable while a search runs; every item can be turned off.
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("ecosystemMenu"));
+    // A check beside each symbol, as desktop menus show toggles.
+    auto* style = new ToggleMenuStyle;
+    style->setParent(menu_);
+    menu_->setStyle(style);
     for (const Ecosystem ecosystem : Ecosystem::allCases()) {
         QAction* item = menu_->addAction(ecosystem.displayName());
         item->setCheckable(true);
