@@ -1,0 +1,155 @@
+#include "app/DeletionBatch.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "core/ParallelFor.h"
+
+namespace quillmere {
+
+namespace {
+
+// Often enough for a count that reads as moving, seldom enough to cost nothing.
+constexpr std::chrono::milliseconds pollInterval{40};
+
+std::atomic<std::chrono::milliseconds::rep> patienceMs{50};
+
+std::mutex observerMutex;
+std::function<void(std::size_t)>& itemObserver() {
+    static auto& observer = *new std::function<void(std::size_t)>;
+    return observer;
+}
+
+// Every batch of the process, so quitting (or a test) can wait for the last one.
+struct Running {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::size_t count = 0;
+};
+
+Running& running() {
+    static auto& all = *new Running;  // never destroyed: a batch may still end during exit
+    return all;
+}
+
+}  // namespace
+
+// What the batch's thread and the model share; it outlives whichever of them goes first.
+struct DeletionBatch::Shared {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::optional<FileRemover::RemovalResult> result;
+    std::atomic<std::size_t> handled{0};
+};
+
+void DeletionBatch::setPatience(std::chrono::milliseconds patience) { patienceMs = patience.count(); }
+
+std::chrono::milliseconds DeletionBatch::patience() { return std::chrono::milliseconds(patienceMs.load()); }
+
+void DeletionBatch::setItemObserver(std::function<void(std::size_t)> observer) {
+    std::lock_guard lock(observerMutex);
+    itemObserver() = std::move(observer);
+}
+
+void DeletionBatch::waitForAll() {
+    Running& all = running();
+    std::unique_lock lock(all.mutex);
+    all.idle.wait(lock, [&] { return all.count == 0; });
+}
+
+DeletionBatch::DeletionBatch(QObject* parent) : QObject(parent), poll_(new QTimer(this)) {
+    poll_->setInterval(pollInterval);
+    connect(poll_, &QTimer::timeout, this, &DeletionBatch::poll);
+}
+
+// A batch still running keeps its own share of the state and ends by itself.
+DeletionBatch::~DeletionBatch() = default;
+
+bool DeletionBatch::start(Kind kind, std::size_t total, Work work, Finish finish) {
+    if (running_) return false;
+    auto shared = std::make_shared<Shared>();
+    std::function<void(std::size_t)> observer;
+    {
+        std::lock_guard lock(observerMutex);
+        observer = itemObserver();
+    }
+    {
+        std::lock_guard lock(running().mutex);
+        ++running().count;
+    }
+    auto run = [shared, work = std::move(work), observer = std::move(observer)]() mutable {
+        FileRemover::RemovalResult result = work([&](std::size_t handled) {
+            shared->handled.store(handled, std::memory_order_relaxed);
+            if (observer) observer(handled);
+        });
+        work = nullptr;  // what the work holds goes now, on this thread, not with the last handle
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->result = std::move(result);
+        }
+        shared->ended.notify_all();
+        Running& all = running();
+        std::lock_guard lock(all.mutex);
+        if (--all.count == 0) all.idle.notify_all();
+    };
+    try {
+        startDetachedThread(ThreadPriority::UserInitiated, run);
+    } catch (const std::system_error&) {
+        run();  // no thread to be had: the batch runs here, as it always did
+    }
+
+    std::optional<FileRemover::RemovalResult> result;
+    {
+        std::unique_lock lock(shared->mutex);
+        const auto ended = [&] { return shared->result.has_value(); };
+        const std::chrono::milliseconds moment = patience();
+        if (moment == untilDone) {
+            shared->ended.wait(lock, ended);
+        } else {
+            shared->ended.wait_for(lock, moment, ended);
+        }
+        if (shared->result) result = std::move(shared->result);
+    }
+    if (result) {
+        finish(std::move(*result));
+        return true;
+    }
+    running_ = std::move(shared);
+    finish_ = std::move(finish);
+    progress_ = Progress{kind, running_->handled.load(std::memory_order_relaxed), total};
+    poll_->start();
+    emit progressChanged();
+    return true;
+}
+
+void DeletionBatch::poll() {
+    if (!running_) return;
+    std::optional<FileRemover::RemovalResult> result;
+    {
+        std::lock_guard lock(running_->mutex);
+        if (running_->result) result = std::move(running_->result);
+    }
+    if (!result) {
+        const std::size_t handled = running_->handled.load(std::memory_order_relaxed);
+        if (handled != progress_->handled) {
+            progress_->handled = handled;
+            emit progressChanged();
+        }
+        return;
+    }
+    poll_->stop();
+    running_.reset();
+    progress_.reset();
+    const Finish finish = std::exchange(finish_, nullptr);
+    QPointer<DeletionBatch> self(this);
+    finish(std::move(*result));
+    if (self) emit progressChanged();
+}
+
+}  // namespace quillmere
