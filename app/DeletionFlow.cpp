@@ -19,50 +19,84 @@ bool insideAny(const FilePath& path, const std::unordered_set<FilePath>& folders
 
 }  // namespace
 
-std::optional<DeletionOutcome> applyDeletion(const std::vector<Entry>& to,
-                                             const std::unordered_set<FilePath>& urls, bool permanently) {
+std::optional<DeletionRequest> prepareDeletion(const std::vector<Entry>& to,
+                                               const std::unordered_set<FilePath>& urls, bool permanently) {
     // Each path once, in list order: asking the remover twice for one item would report the
     // second attempt as a failure although the item is gone.
-    std::vector<FilePath> targets;
+    DeletionRequest request;
+    request.permanently = permanently;
+    std::vector<const Entry*> firsts;
     std::unordered_set<FilePath> seen;
     for (const Entry& entry : to) {
-        if (urls.contains(entry.url) && seen.insert(entry.url).second) targets.push_back(entry.url);
+        if (!urls.contains(entry.url)) continue;
+        request.asked.push_back(entry);
+        if (seen.insert(entry.url).second) firsts.push_back(&entry);
     }
-    if (targets.empty()) return std::nullopt;
+    if (request.asked.empty()) return std::nullopt;
     // An item inside a folder of the same batch goes with that folder: asked for on its own, it
     // would be reported as a failure (or, trashed first, be counted twice and left out of the undo
     // when its folder comes back).
-    std::vector<FilePath> outermost;
-    for (const FilePath& target : targets) {
-        if (!insideAny(target, seen)) outermost.push_back(target);
+    for (const Entry* first : firsts) {
+        if (!insideAny(first->url, seen)) request.targets.push_back(FileRemover::RemovalTarget::of(*first));
     }
+    return request;
+}
 
-    FileRemover::RemovalResult result = FileRemover::remove(outermost, permanently);
+FileRemover::RemovalResult removeRequested(const DeletionRequest& request,
+                                           const FileRemover::RemovalOptions& options) {
+    return FileRemover::remove(request.targets, request.permanently, options);
+}
+
+DeletionOutcome deletionOutcome(const std::vector<Entry>& list, const DeletionRequest& request,
+                                FileRemover::RemovalResult result) {
     const std::unordered_set<FilePath> removed(result.removed.begin(), result.removed.end());
+    std::unordered_set<FilePath> asked;
+    for (const Entry& entry : request.asked) asked.insert(entry.url);
+    // Gone: removed itself, or asked for and inside a removed folder.
+    const auto gone = [&](const Entry& entry) {
+        if (removed.contains(entry.url)) return true;
+        return !removed.empty() && asked.contains(entry.url) && insideAny(entry.url, removed);
+    };
 
     DeletionOutcome outcome;
+    outcome.entries.reserve(list.size());
+    for (const Entry& entry : list) {
+        if (!gone(entry)) outcome.entries.push_back(entry);
+    }
     std::vector<Entry> removedEntries;
     std::unordered_set<FilePath> counted;
     int64_t freed = 0;
-    for (const Entry& entry : to) {
-        const bool direct = removed.contains(entry.url);
-        if (!direct && !(seen.contains(entry.url) && insideAny(entry.url, removed))) {
-            outcome.entries.push_back(entry);
-            continue;
-        }
+    for (const Entry& entry : request.asked) {
+        if (!gone(entry)) continue;
         // Bytes of one item count once, however many entries named it; an item that went with its
         // folder is within the folder's bytes.
-        if (direct && counted.insert(entry.url).second) freed += entry.sizeBytes;
+        if (removed.contains(entry.url) && counted.insert(entry.url).second) freed += entry.sizeBytes;
         removedEntries.push_back(entry);
     }
-    outcome.message = removalMessage(result, freed, permanently);
+    outcome.message = removalMessage(result, freed, request.permanently);
     if (result.canUndo())
         outcome.undoable = UndoableDeletion{std::move(removedEntries), std::move(result.trashed)};
+    outcome.removed = std::move(result.removed);
     return outcome;
 }
 
-RestoreOutcome applyRestore(const UndoableDeletion& record, const std::vector<Entry>& into) {
-    const FileRemover::RemovalResult result = FileRemover::restore(record.trashed);
+std::optional<DeletionOutcome> applyDeletion(const std::vector<Entry>& to,
+                                             const std::unordered_set<FilePath>& urls, bool permanently,
+                                             const std::optional<FilePath>& scope) {
+    std::optional<DeletionRequest> request = prepareDeletion(to, urls, permanently);
+    if (!request) return std::nullopt;
+    FileRemover::RemovalOptions options;
+    options.scope = scope;
+    return deletionOutcome(to, *request, removeRequested(*request, options));
+}
+
+FileRemover::RemovalResult restoreRecorded(const UndoableDeletion& record,
+                                           const FileRemover::RemovalOptions& options) {
+    return FileRemover::restore(record.trashed, options);
+}
+
+RestoreOutcome restoreOutcome(const UndoableDeletion& record, const std::vector<Entry>& into,
+                              const FileRemover::RemovalResult& result) {
     const std::unordered_set<FilePath> restored(result.removed.begin(), result.removed.end());
 
     RestoreOutcome outcome;
@@ -72,7 +106,7 @@ RestoreOutcome applyRestore(const UndoableDeletion& record, const std::vector<En
     std::unordered_set<FilePath> counted;
     for (const Entry& entry : record.entries) {
         const bool direct = restored.contains(entry.url);
-        if (!direct && !insideAny(entry.url, restored)) continue;  // back with its folder, or not
+        if (!direct && (restored.empty() || !insideAny(entry.url, restored))) continue;  // not back
         outcome.entries.push_back(entry);
         if (direct) counted.insert(entry.url);
     }
@@ -88,7 +122,12 @@ RestoreOutcome applyRestore(const UndoableDeletion& record, const std::vector<En
         outcome.message = QStringLiteral("Restauration partielle : ") +
                           QString::number(qulonglong(result.failures.size())) + QStringLiteral(" en échec.");
     }
+    outcome.restored = result.removed;
     return outcome;
+}
+
+RestoreOutcome applyRestore(const UndoableDeletion& record, const std::vector<Entry>& into) {
+    return restoreOutcome(record, into, restoreRecorded(record, FileRemover::RemovalOptions{}));
 }
 
 }  // namespace quillmere

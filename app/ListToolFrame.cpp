@@ -100,8 +100,42 @@ void ListToolFrame::setProgressVisible(bool visible) { setRowVisible(progress_, 
 bool ListToolFrame::isProgressVisible() const { return !progress_.holder->isHidden(); }
 
 void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo) {
-    if (message) banner_->setMessage(*message, std::move(onUndo));
-    setRowVisible(bannerRow_, message.has_value());
+    message_ = message;
+    undo_ = std::move(onUndo);
+    showBanner();
+}
+
+void ListToolFrame::setDeletionProgress(const std::optional<DeletionBatch::Progress>& progress) {
+    if (progress == deletion_) return;
+    deletion_ = progress;
+    showBanner();
+}
+
+QString ListToolFrame::progressText(const DeletionBatch::Progress& progress) {
+    QString doing;
+    switch (progress.kind) {
+        case DeletionBatch::Kind::trash:
+            doing = QStringLiteral("Mise à la corbeille…");
+            break;
+        case DeletionBatch::Kind::permanent:
+            doing = QStringLiteral("Suppression définitive…");
+            break;
+        case DeletionBatch::Kind::restore:
+            doing = QStringLiteral("Restauration…");
+            break;
+    }
+    return QStringLiteral("%1 %2 sur %3")
+        .arg(doing, QString::number(qulonglong(progress.handled)),
+             QString::number(qulonglong(progress.total)));
+}
+
+void ListToolFrame::showBanner() {
+    if (deletion_) {
+        banner_->setMessage(progressText(*deletion_));
+    } else if (message_) {
+        banner_->setMessage(*message_, undo_);
+    }
+    setRowVisible(bannerRow_, deletion_.has_value() || message_.has_value());
 }
 
 void ListToolFrame::setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo) {

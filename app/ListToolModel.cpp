@@ -9,14 +9,16 @@
 
 namespace quillmere {
 
-ListToolModel::ListToolModel(QObject* parent) : QObject(parent) {}
+ListToolModel::ListToolModel(QObject* parent) : QObject(parent), batch_(new DeletionBatch(this)) {
+    connect(batch_, &DeletionBatch::progressChanged, this, &ListToolModel::deletionProgressChanged);
+}
 
 std::span<const ListToolModel::ChangeSignal> ListToolModel::changeSignals() {
-    static constexpr std::array<ChangeSignal, 7> all{
+    static constexpr std::array<ChangeSignal, 8> all{
         &ListToolModel::stateChanged,         &ListToolModel::entriesChanged,
         &ListToolModel::scanCompletedChanged, &ListToolModel::isDiscoveringChanged,
         &ListToolModel::statusMessageChanged, &ListToolModel::undoableChanged,
-        &ListToolModel::searchTextChanged};
+        &ListToolModel::searchTextChanged,    &ListToolModel::deletionProgressChanged};
     return all;
 }
 
@@ -61,6 +63,7 @@ void ListToolModel::open(const FilePath& root) {
 void ListToolModel::scan() {
     if (!rootURL_) return;
     scan_.reset();  // the old scan stops here and never calls back
+    ++scanNumber_;
     deletions_.clear();
     setState(ToolState::scanning());
     setEntries({});
@@ -93,35 +96,66 @@ void ListToolModel::cancelScan() {
     setState(ToolState::loaded());
 }
 
-void ListToolModel::withScope(const std::function<void()>& body) {
-    std::optional<FolderAccessScope> temporary;
-    if (!scopedRoot_ && rootURL_) temporary.emplace(*rootURL_);
-    body();
+std::shared_ptr<FolderAccessScope> ListToolModel::batchScope() const {
+    if (scopedRoot_ || !rootURL_) return nullptr;
+    return std::make_shared<FolderAccessScope>(*rootURL_);
 }
 
 void ListToolModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
-    withScope([&] {
-        std::optional<DeletionOutcome> outcome = applyDeletion(entries_, urls, permanently);
-        if (!outcome) return;
-        deletions_.addRemoved(entries_, outcome->entries);
-        setEntries(std::move(outcome->entries));
-        setStatusMessage(std::move(outcome->message));
-        setUndoable(std::move(outcome->undoable));
-    });
+    if (batch_->isRunning()) return;
+    std::optional<DeletionRequest> prepared = prepareDeletion(entries_, urls, permanently);
+    if (!prepared) return;
+    auto request = std::make_shared<const DeletionRequest>(std::move(*prepared));
+    FileRemover::RemovalOptions options;
+    options.scope = rootURL_;
+    const std::size_t total = request->targets.size();
+    batch_->start(
+        permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, total,
+        [request, options, access = batchScope()](const DeletionBatch::Report& report) {
+            FileRemover::RemovalOptions reporting = options;
+            reporting.progress = report;
+            return removeRequested(*request, reporting);
+        },
+        [this, request, scan = scanNumber_](FileRemover::RemovalResult result) {
+            finishDeletion(*request, std::move(result), scan);
+        });
+}
+
+void ListToolModel::finishDeletion(const DeletionRequest& request, FileRemover::RemovalResult result,
+                                   uint64_t scan) {
+    DeletionOutcome outcome = deletionOutcome(entries_, request, std::move(result));
+    // Also when a newer scan runs: it may have listed these items before they went.
+    for (const FilePath& path : outcome.removed) deletions_.add(path);
+    setEntries(std::move(outcome.entries));
+    setStatusMessage(std::move(outcome.message));
+    // Nothing removed: the earlier undo still holds. A scan started since has a list of its own,
+    // which no record of this deletion may be merged into.
+    if (!outcome.removed.empty() && scan == scanNumber_) setUndoable(std::move(outcome.undoable));
 }
 
 void ListToolModel::undoDeletion() {
-    if (!undoable_) return;
-    withScope([&] {
-        RestoreOutcome restored = applyRestore(*undoable_, entries_);
-        std::unordered_set<FilePath> listed;
-        for (const Entry& entry : restored.entries) listed.insert(entry.url);
-        for (const Entry& entry : undoable_->entries) {
-            if (listed.contains(entry.url)) deletions_.restore(entry.url);
-        }
-        setEntries(std::move(restored.entries));
-        setStatusMessage(std::move(restored.message));
-    });
+    if (!undoable_ || batch_->isRunning()) return;
+    auto record = std::make_shared<const UndoableDeletion>(*undoable_);
+    batch_->start(
+        DeletionBatch::Kind::restore, record->trashed.size(),
+        [record, access = batchScope()](const DeletionBatch::Report& report) {
+            FileRemover::RemovalOptions options;
+            options.progress = report;
+            return restoreRecorded(*record, options);
+        },
+        [this, record, scan = scanNumber_](FileRemover::RemovalResult result) {
+            finishRestore(*record, result, scan);
+        });
+}
+
+void ListToolModel::finishRestore(const UndoableDeletion& record, const FileRemover::RemovalResult& result,
+                                  uint64_t scan) {
+    RestoreOutcome restored = restoreOutcome(record, entries_, result);
+    // What came back may be listed again by the running scan.
+    for (const FilePath& path : restored.restored) deletions_.restore(path);
+    // Under a newer scan the entries are that scan's to list.
+    if (scan == scanNumber_) setEntries(std::move(restored.entries));
+    setStatusMessage(std::move(restored.message));
     setUndoable(std::nullopt);
 }
 

@@ -67,6 +67,7 @@ ListToolView::ListToolView(ListToolModel& model, Texts texts, QWidget* parent, C
         [this](const std::unordered_set<FilePath>& urls, bool permanently) {
             model_.deleteSelected(urls, permanently);
         });
+    ticks_->setCanDelete([this] { return !model_.isDeleting(); });
 
     welcome_ = new ToolWelcome(
         texts.welcomeIcon, texts.welcomeTitle, texts.welcomeMessage, texts.welcomeHint,
@@ -89,6 +90,7 @@ std::vector<Entry> ListToolView::selectedEntries() const { return ticks_->select
 
 void ListToolView::setTable(EntryTableView* table) {
     table_ = table;
+    table_->setCanDelete([this] { return ticks_->canDelete(); });
     addContent(table_);
 }
 
@@ -132,6 +134,7 @@ void ListToolView::sync() {
     }
 
     setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
+    setDeletionProgress(model_.deletionProgress());
     ticks_->syncBar(scanning || loaded, shown);
 
     if (!showStateContent(state, !model_.entries().empty(), welcome_, scanning_)) {

@@ -109,6 +109,7 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
         [this](const std::unordered_set<FilePath>& urls, bool permanently) {
             model_.deleteSelected(urls, permanently);
         });
+    ticks_->setCanDelete([this] { return !model_.isDeleting(); });
 
     welcome_ = new ToolWelcome(
         QStringLiteral("internaldrive"), QStringLiteral("Explorez votre espace disque"),
@@ -123,9 +124,11 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     table_ = new EntryTable(ticks_->sortOrder(), QStringLiteral("Nom"), true, ticks_->selection(), activate,
                             requestDeletion, this);
     table_->setObjectName(QStringLiteral("entryTable"));
+    table_->setCanDelete([this] { return ticks_->canDelete(); });
     table_->setAccessibleName(QStringLiteral("Espace disque"));
     treemap_ = new TreemapView({}, activate, requestDeletion, maxTreemapTiles, this);
     treemap_->setObjectName(QStringLiteral("treemap"));
+    treemap_->setCanDelete([this] { return ticks_->canDelete(); });
     treemap_->setAccessibleName(QStringLiteral("Treemap"));
     for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_, treemap_})
         addContent(content);
@@ -135,7 +138,8 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
           &FolderNavigatorViewModel::rootURLChanged, &FolderNavigatorViewModel::currentURLChanged,
           &FolderNavigatorViewModel::scanCompletedChanged, &FolderNavigatorViewModel::scanTotalChanged,
           &FolderNavigatorViewModel::statusMessageChanged, &FolderNavigatorViewModel::undoableChanged,
-          &FolderNavigatorViewModel::searchTextChanged, &FolderNavigatorViewModel::historyChanged}) {
+          &FolderNavigatorViewModel::searchTextChanged, &FolderNavigatorViewModel::historyChanged,
+          &FolderNavigatorViewModel::deletionProgressChanged}) {
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     }
     syncNow();
@@ -244,6 +248,7 @@ void DiskUsageView::sync() {
         progress_->setProgress(model_.scanFraction(), model_.scanCompleted(), model_.scanTotal());
 
     setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
+    setDeletionProgress(model_.deletionProgress());
     ticks_->syncBar(!useTreemap_ && (scanning || loaded), shown);
     fitToolbar();  // the buttons shown changed, and so did the room they need
 

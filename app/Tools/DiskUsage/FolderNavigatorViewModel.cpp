@@ -1,6 +1,7 @@
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/ChangeOnly.h"
 #include "app/DisplayText.h"
@@ -13,7 +14,11 @@ FolderNavigatorViewModel::FolderNavigatorViewModel(QObject* parent)
       streamSource_([](const FilePath& folder, bool useCache) {
           return FileScanner::directEntriesStream(folder, useCache);
       }),
-      invalidation_([](const FilePath& folder) { FileScanner::invalidateCache(folder); }) {}
+      invalidation_([](const FilePath& folder) { FileScanner::invalidateCache(folder); }),
+      batch_(new DeletionBatch(this)) {
+    connect(batch_, &DeletionBatch::progressChanged, this,
+            &FolderNavigatorViewModel::deletionProgressChanged);
+}
 
 // The receiver goes first: destroying it cancels the listing before the rest of the model goes.
 FolderNavigatorViewModel::~FolderNavigatorViewModel() { scanTask_.reset(); }
@@ -130,34 +135,80 @@ void FolderNavigatorViewModel::cancelScan() {
 }
 
 void FolderNavigatorViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
-    std::optional<DeletionOutcome> outcome = applyDeletion(entries_, urls, permanently);
-    if (!outcome) return;
-    scanDeletions_.addRemoved(entries_, outcome->entries);
-    if (scanTask_ && !scanTask_->hasEnded()) changedDuringListing_ = true;
-    setEntries(std::move(outcome->entries));
-    setStatusMessage(std::move(outcome->message));
-    setUndoable(std::move(outcome->undoable));
-    invalidateCurrent();
+    if (batch_->isRunning() || !currentURL_) return;
+    std::optional<DeletionRequest> prepared = prepareDeletion(entries_, urls, permanently);
+    if (!prepared) return;
+    auto request = std::make_shared<const DeletionRequest>(std::move(*prepared));
+    FileRemover::RemovalOptions options;
+    options.scope = rootURL_;
+    batch_->start(
+        permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, request->targets.size(),
+        [request, options](const DeletionBatch::Report& report) {
+            FileRemover::RemovalOptions reporting = options;
+            reporting.progress = report;
+            return removeRequested(*request, reporting);
+        },
+        [this, request, listing = listingNumber_, folder = *currentURL_](FileRemover::RemovalResult result) {
+            finishDeletion(*request, std::move(result), listing, folder);
+        });
+}
+
+void FolderNavigatorViewModel::finishDeletion(const DeletionRequest& request,
+                                              FileRemover::RemovalResult result, uint64_t listing,
+                                              const FilePath& folder) {
+    DeletionOutcome outcome = deletionOutcome(entries_, request, std::move(result));
+    for (const FilePath& path : outcome.removed) scanDeletions_.add(path);
+    setEntries(std::move(outcome.entries));
+    setStatusMessage(std::move(outcome.message));
+    // Nothing removed: the earlier undo still holds. Shown in another folder since, the list is not
+    // the one the record would go back into.
+    if (!outcome.removed.empty() && listing == listingNumber_) setUndoable(std::move(outcome.undoable));
+    forgetListingsOfBatch(folder);
 }
 
 void FolderNavigatorViewModel::undoDeletion() {
-    if (!undoable_) return;
-    RestoreOutcome restored = applyRestore(*undoable_, entries_);
+    if (!undoable_ || batch_->isRunning() || !currentURL_) return;
+    auto record = std::make_shared<const UndoableDeletion>(*undoable_);
+    batch_->start(
+        DeletionBatch::Kind::restore, record->trashed.size(),
+        [record](const DeletionBatch::Report& report) {
+            FileRemover::RemovalOptions options;
+            options.progress = report;
+            return restoreRecorded(*record, options);
+        },
+        [this, record, listing = listingNumber_, folder = *currentURL_](FileRemover::RemovalResult result) {
+            finishRestore(*record, result, listing, folder);
+        });
+}
+
+void FolderNavigatorViewModel::finishRestore(const UndoableDeletion& record,
+                                             const FileRemover::RemovalResult& result, uint64_t listing,
+                                             const FilePath& folder) {
+    RestoreOutcome restored = restoreOutcome(record, entries_, result);
     // What came back may be listed again by the running listing.
-    std::unordered_set<FilePath> listed;
-    for (const Entry& entry : restored.entries) listed.insert(entry.url);
-    for (const Entry& entry : undoable_->entries) {
-        if (listed.contains(entry.url)) scanDeletions_.restore(entry.url);
-    }
-    if (scanTask_ && !scanTask_->hasEnded()) changedDuringListing_ = true;
-    setEntries(std::move(restored.entries));
+    for (const FilePath& path : restored.restored) scanDeletions_.restore(path);
+    // The entries go back into their own folder's list only.
+    if (listing == listingNumber_) setEntries(std::move(restored.entries));
     setStatusMessage(std::move(restored.message));
     setUndoable(std::nullopt);
-    invalidateCurrent();
+    forgetListingsOfBatch(folder);
+}
+
+void FolderNavigatorViewModel::forgetListingsOfBatch(const FilePath& folder) {
+    if (scanTask_ && !scanTask_->hasEnded()) changedDuringListing_ = true;
+    std::vector<FilePath> folders{folder};
+    for (FilePath& visited : std::exchange(listedDuringBatch_, {})) folders.push_back(std::move(visited));
+    if (currentURL_) folders.push_back(*currentURL_);
+    std::unordered_set<FilePath> done;
+    for (const FilePath& each : folders) {
+        if (done.insert(each).second) invalidation_(each);
+    }
 }
 
 void FolderNavigatorViewModel::navigate(FilePath folder, bool useCache) {
     scanTask_.reset();  // cancels the listing of the folder left, whose snapshots never arrive
+    ++listingNumber_;
+    if (batch_->isRunning()) listedDuringBatch_.push_back(folder);
     scanDeletions_.clear();
     changedDuringListing_ = false;
     setCurrentURL(folder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "app/ChangeOnly.h"
@@ -15,12 +16,35 @@ namespace quillmere {
 
 using DuplicateFinder::DuplicateProgress;
 
+namespace {
+
+// The groups without the copies that are `gone`, each group kept (with its id) only while two
+// copies or more remain.
+template <class Gone>
+std::vector<DuplicateGroup> withoutRemoved(const std::vector<DuplicateGroup>& groups, const Gone& gone) {
+    std::vector<DuplicateGroup> remaining;
+    remaining.reserve(groups.size());
+    for (const DuplicateGroup& group : groups) {
+        DuplicateGroup kept(group.id, {});
+        for (const Entry& copy : group.entries) {
+            if (!gone(copy.url)) kept.entries.push_back(copy);
+        }
+        if (kept.entries.size() >= 2) remaining.push_back(std::move(kept));
+    }
+    return remaining;
+}
+
+}  // namespace
+
 DuplicatesViewModel::DuplicatesViewModel(QObject* parent)
     : QObject(parent),
       minimumSize_(Settings::duplicatesMinSize()),
       streamSource_([](const FilePath& under, int64_t minimumSize) {
           return DuplicateFinder::stream(under, minimumSize);
-      }) {}
+      }),
+      batch_(new DeletionBatch(this)) {
+    connect(batch_, &DeletionBatch::progressChanged, this, &DuplicatesViewModel::deletionProgressChanged);
+}
 
 DuplicatesViewModel::~DuplicatesViewModel() = default;
 
@@ -109,6 +133,8 @@ void DuplicatesViewModel::scan() {
     if (!rootURL_) return;
     // The running search, if any, stops here and never reaches the model again.
     scanTask_.reset();
+    ++searchNumber_;
+    deletions_.clear();
     setState(State::scanning());
     setGroups({});
     setScanned(0);
@@ -125,6 +151,10 @@ void DuplicatesViewModel::apply(DuplicateProgress progress) {
     setScanned(progress.scanned);
     setHashing(progress.phase == DuplicateProgress::Phase::hashing);
     if (progress.phase == DuplicateProgress::Phase::done) {
+        if (!deletions_.empty()) {
+            progress.groups = withoutRemoved(progress.groups,
+                                             [&](const FilePath& copy) { return deletions_.covers(copy); });
+        }
         setGroups(std::move(progress.groups));
         setTruncated(progress.truncated);
     }
@@ -150,62 +180,95 @@ void DuplicatesViewModel::setMinimumSize(int64_t bytes) {
     if (rootURL_) scan();
 }
 
-void DuplicatesViewModel::withScope(const std::function<void()>& body) {
-    std::optional<FolderAccessScope> temporary;
-    if (!scopedRoot_ && rootURL_) temporary.emplace(*rootURL_);
-    body();
+std::shared_ptr<FolderAccessScope> DuplicatesViewModel::batchScope() const {
+    if (scopedRoot_ || !rootURL_) return nullptr;
+    return std::make_shared<FolderAccessScope>(*rootURL_);
 }
 
 void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
-    std::vector<Entry> targets;
+    if (batch_->isRunning()) return;
+    auto targets = std::make_shared<std::vector<Entry>>();
     for (const DuplicateGroup& group : groups_) {
         for (const Entry& copy : group.entries) {
-            if (urls.contains(copy.url)) targets.push_back(copy);
+            if (urls.contains(copy.url)) targets->push_back(copy);
         }
     }
-    if (targets.empty()) return;
-    std::vector<DuplicateGroup> previous = groups_;
-
-    withScope([&] {
-        const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(groups_, urls);
-        FileRemover::RemovalResult result = FileRemover::remove(plan.toRemove, permanently);
-        result.failures.insert(result.failures.end(), plan.refused.begin(), plan.refused.end());
-
-        const std::unordered_set<FilePath> removed(result.removed.begin(), result.removed.end());
-        std::vector<DuplicateGroup> remaining;
-        for (const DuplicateGroup& group : groups_) {
-            DuplicateGroup kept(group.id, {});
-            for (const Entry& copy : group.entries) {
-                if (!removed.contains(copy.url)) kept.entries.push_back(copy);
+    if (targets->empty()) return;
+    auto previous = std::make_shared<const std::vector<DuplicateGroup>>(groups_);
+    FileRemover::RemovalOptions options;
+    options.scope = rootURL_;
+    batch_->start(
+        permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, targets->size(),
+        [previous, urls, permanently, options, access = batchScope()](const DeletionBatch::Report& report) {
+            // The check reads every copy again: on the batch's thread too.
+            const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(*previous, urls);
+            std::unordered_map<FilePath, const Entry*> listed;
+            for (const DuplicateGroup& group : *previous) {
+                for (const Entry& copy : group.entries) listed.emplace(copy.url, &copy);
             }
-            if (kept.entries.size() >= 2) remaining.push_back(std::move(kept));
-        }
-        int64_t freed = 0;
-        for (const Entry& target : targets) {
-            if (removed.contains(target.url)) freed += target.sizeBytes;
-        }
-        setGroups(std::move(remaining));
-        setStatusMessage(removalMessage(result, freed, permanently));
-        if (result.canUndo()) {
-            setUndoSnapshot(UndoSnapshot{std::move(previous), result.trashed});
-        } else {
-            setUndoSnapshot(std::nullopt);
-        }
-    });
+            std::vector<FileRemover::RemovalTarget> items;
+            items.reserve(plan.toRemove.size());
+            for (const FilePath& path : plan.toRemove)
+                items.push_back(FileRemover::RemovalTarget::of(*listed.at(path)));
+            FileRemover::RemovalOptions reporting = options;
+            const std::size_t refused = plan.refused.size();
+            reporting.progress = [&report, refused](std::size_t handled) { report(refused + handled); };
+            FileRemover::RemovalResult result = FileRemover::remove(items, permanently, reporting);
+            result.failures.insert(result.failures.end(), plan.refused.begin(), plan.refused.end());
+            return result;
+        },
+        [this, previous, targets, permanently, search = searchNumber_](FileRemover::RemovalResult result) {
+            finishDeletion(*previous, *targets, std::move(result), permanently, search);
+        });
+}
+
+void DuplicatesViewModel::finishDeletion(const std::vector<DuplicateGroup>& previous,
+                                         const std::vector<Entry>& targets, FileRemover::RemovalResult result,
+                                         bool permanently, uint64_t search) {
+    const std::unordered_set<FilePath> removed(result.removed.begin(), result.removed.end());
+    // A newer search may have read these copies before they went.
+    for (const FilePath& path : result.removed) deletions_.add(path);
+    int64_t freed = 0;
+    for (const Entry& target : targets) {
+        if (removed.contains(target.url)) freed += target.sizeBytes;
+    }
+    setGroups(withoutRemoved(groups_, [&](const FilePath& copy) { return removed.contains(copy); }));
+    setStatusMessage(removalMessage(result, freed, permanently));
+    // Nothing removed: the earlier undo still holds. Under a newer search the groups of before
+    // belong to another list.
+    if (result.removed.empty() || search != searchNumber_) return;
+    if (result.canUndo()) {
+        setUndoSnapshot(UndoSnapshot{previous, std::move(result.trashed)});
+    } else {
+        setUndoSnapshot(std::nullopt);
+    }
 }
 
 void DuplicatesViewModel::undoDeletion() {
-    if (!undoSnapshot_) return;
-    withScope([&] {
-        const FileRemover::RemovalResult result = FileRemover::restore(undoSnapshot_->trashed);
-        if (result.allSucceeded()) {
-            setGroups(undoSnapshot_->groups);
-            setStatusMessage(QStringLiteral("Suppression annulée."));
-        } else {
-            setStatusMessage(QStringLiteral("Restauration partielle : %1 en échec.")
-                                 .arg(QString::number(result.failures.size())));
-        }
-    });
+    if (!undoSnapshot_ || batch_->isRunning()) return;
+    auto snapshot = std::make_shared<const UndoSnapshot>(*undoSnapshot_);
+    batch_->start(
+        DeletionBatch::Kind::restore, snapshot->trashed.size(),
+        [snapshot, access = batchScope()](const DeletionBatch::Report& report) {
+            FileRemover::RemovalOptions options;
+            options.progress = report;
+            return FileRemover::restore(snapshot->trashed, options);
+        },
+        [this, snapshot, search = searchNumber_](FileRemover::RemovalResult result) {
+            finishRestore(*snapshot, result, search);
+        });
+}
+
+void DuplicatesViewModel::finishRestore(const UndoSnapshot& snapshot,
+                                        const FileRemover::RemovalResult& result, uint64_t search) {
+    for (const FilePath& path : result.removed) deletions_.restore(path);
+    if (result.allSucceeded()) {
+        if (search == searchNumber_) setGroups(snapshot.groups);
+        setStatusMessage(QStringLiteral("Suppression annulée."));
+    } else {
+        setStatusMessage(QStringLiteral("Restauration partielle : %1 en échec.")
+                             .arg(QString::number(result.failures.size())));
+    }
     setUndoSnapshot(std::nullopt);
 }
 
