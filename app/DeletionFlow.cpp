@@ -1,6 +1,7 @@
 #include "app/DeletionFlow.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/RemovalMessage.h"
 
@@ -8,13 +9,26 @@ namespace quillmere {
 
 namespace {
 
-// Whether a folder above `path` is one of `folders`.
-bool insideAny(const FilePath& path, const std::unordered_set<FilePath>& folders) {
-    for (FilePath above = path; !above.empty() && above.bytes() != "/";) {
-        above = above.parent();
-        if (folders.contains(above)) return true;
+// Paths by their bytes, viewed in the lists they come from: a batch of 50,000 items makes no copy
+// of a path to look it up.
+using PathViews = std::unordered_set<std::string_view>;
+
+PathViews viewsOf(const std::vector<FilePath>& paths) {
+    PathViews views;
+    views.reserve(paths.size());
+    for (const FilePath& path : paths) views.insert(path.bytes());
+    return views;
+}
+
+// Whether a folder above `path` is one of `folders`: each prefix that ends before a slash, then
+// "/" (paths are absolute and standardized).
+bool insideAny(std::string_view path, const PathViews& folders) {
+    if (folders.empty()) return false;
+    for (std::size_t slash = path.rfind('/'); slash != std::string_view::npos && slash > 0;
+         slash = path.rfind('/', slash - 1)) {
+        if (folders.contains(path.substr(0, slash))) return true;
     }
-    return false;
+    return path.size() > 1 && path.front() == '/' && folders.contains(std::string_view("/"));
 }
 
 }  // namespace
@@ -26,18 +40,20 @@ std::optional<DeletionRequest> prepareDeletion(const std::vector<Entry>& to,
     DeletionRequest request;
     request.permanently = permanently;
     std::vector<const Entry*> firsts;
-    std::unordered_set<FilePath> seen;
+    PathViews seen;
     for (const Entry& entry : to) {
         if (!urls.contains(entry.url)) continue;
         request.asked.push_back(entry);
-        if (seen.insert(entry.url).second) firsts.push_back(&entry);
+        if (seen.insert(entry.url.bytes()).second) firsts.push_back(&entry);
     }
     if (request.asked.empty()) return std::nullopt;
     // An item inside a folder of the same batch goes with that folder: asked for on its own, it
     // would be reported as a failure (or, trashed first, be counted twice and left out of the undo
     // when its folder comes back).
+    request.targets.reserve(firsts.size());
     for (const Entry* first : firsts) {
-        if (!insideAny(first->url, seen)) request.targets.push_back(FileRemover::RemovalTarget::of(*first));
+        if (!insideAny(first->url.bytes(), seen))
+            request.targets.push_back(FileRemover::RemovalTarget::of(*first));
     }
     return request;
 }
@@ -49,13 +65,14 @@ FileRemover::RemovalResult removeRequested(const DeletionRequest& request,
 
 DeletionOutcome deletionOutcome(const std::vector<Entry>& list, const DeletionRequest& request,
                                 FileRemover::RemovalResult result) {
-    const std::unordered_set<FilePath> removed(result.removed.begin(), result.removed.end());
-    std::unordered_set<FilePath> asked;
-    for (const Entry& entry : request.asked) asked.insert(entry.url);
+    const PathViews removed = viewsOf(result.removed);
+    PathViews asked;
+    asked.reserve(request.asked.size());
+    for (const Entry& entry : request.asked) asked.insert(entry.url.bytes());
     // Gone: removed itself, or asked for and inside a removed folder.
     const auto gone = [&](const Entry& entry) {
-        if (removed.contains(entry.url)) return true;
-        return !removed.empty() && asked.contains(entry.url) && insideAny(entry.url, removed);
+        const std::string_view path = entry.url.bytes();
+        return removed.contains(path) || (asked.contains(path) && insideAny(path, removed));
     };
 
     DeletionOutcome outcome;
@@ -64,13 +81,14 @@ DeletionOutcome deletionOutcome(const std::vector<Entry>& list, const DeletionRe
         if (!gone(entry)) outcome.entries.push_back(entry);
     }
     std::vector<Entry> removedEntries;
-    std::unordered_set<FilePath> counted;
+    PathViews counted;
     int64_t freed = 0;
     for (const Entry& entry : request.asked) {
         if (!gone(entry)) continue;
         // Bytes of one item count once, however many entries named it; an item that went with its
         // folder is within the folder's bytes.
-        if (removed.contains(entry.url) && counted.insert(entry.url).second) freed += entry.sizeBytes;
+        if (removed.contains(entry.url.bytes()) && counted.insert(entry.url.bytes()).second)
+            freed += entry.sizeBytes;
         removedEntries.push_back(entry);
     }
     outcome.message = removalMessage(result, freed, request.permanently);
@@ -97,18 +115,18 @@ FileRemover::RemovalResult restoreRecorded(const UndoableDeletion& record,
 
 RestoreOutcome restoreOutcome(const UndoableDeletion& record, const std::vector<Entry>& into,
                               const FileRemover::RemovalResult& result) {
-    const std::unordered_set<FilePath> restored(result.removed.begin(), result.removed.end());
+    const PathViews restored = viewsOf(result.removed);
 
     RestoreOutcome outcome;
     outcome.entries.reserve(into.size() + record.entries.size());
     outcome.entries.insert(outcome.entries.end(), into.begin(), into.end());
     // Counted by item, as the deletion's message counted them.
-    std::unordered_set<FilePath> counted;
+    PathViews counted;
     for (const Entry& entry : record.entries) {
-        const bool direct = restored.contains(entry.url);
-        if (!direct && (restored.empty() || !insideAny(entry.url, restored))) continue;  // not back
+        const bool direct = restored.contains(entry.url.bytes());
+        if (!direct && !insideAny(entry.url.bytes(), restored)) continue;  // not back
         outcome.entries.push_back(entry);
-        if (direct) counted.insert(entry.url);
+        if (direct) counted.insert(entry.url.bytes());
     }
     const std::size_t restoredCount = counted.size();
     std::stable_sort(outcome.entries.begin(), outcome.entries.end(),
@@ -122,7 +140,6 @@ RestoreOutcome restoreOutcome(const UndoableDeletion& record, const std::vector<
         outcome.message = QStringLiteral("Restauration partielle : ") +
                           QString::number(qulonglong(result.failures.size())) + QStringLiteral(" en échec.");
     }
-    outcome.restored = result.removed;
     return outcome;
 }
 

@@ -33,7 +33,6 @@ struct DeletionOutcome {
 struct RestoreOutcome {
     std::vector<Entry> entries;  // the list with the restored entries merged in, largest first
     QString message;
-    std::vector<FilePath> restored;  // the items back in place (the restore's `removed`)
 };
 
 // A deletion worked out from a list before anything is removed.

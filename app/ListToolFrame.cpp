@@ -107,8 +107,11 @@ void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanne
 
 void ListToolFrame::setDeletionProgress(const std::optional<DeletionBatch::Progress>& progress) {
     if (progress == deletion_) return;
+    const bool startsOrEnds = progress.has_value() != deletion_.has_value();
     deletion_ = progress;
     showBanner();
+    // A new count only changes the banner; the start and the end change what may be deleted.
+    if (startsOrEnds) requestSync();
 }
 
 QString ListToolFrame::progressText(const DeletionBatch::Progress& progress) {

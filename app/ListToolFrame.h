@@ -76,7 +76,8 @@ public:
     void setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo);
     // While the model's deletion or undo runs on: the banner shows how far it got ("Mise à la
     // corbeille… 1200 sur 3000") in place of the last message, without "Annuler". Nothing: the
-    // banner is the last message's again.
+    // banner is the last message's again. Called for every new count (the banner alone changes)
+    // and from sync(); the start and the end of a batch ask for a sync.
     void setDeletionProgress(const std::optional<DeletionBatch::Progress>& progress);
     static QString progressText(const DeletionBatch::Progress& progress);
     StatusBanner* statusBanner() const { return banner_; }

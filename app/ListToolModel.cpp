@@ -14,11 +14,11 @@ ListToolModel::ListToolModel(QObject* parent) : QObject(parent), batch_(new Dele
 }
 
 std::span<const ListToolModel::ChangeSignal> ListToolModel::changeSignals() {
-    static constexpr std::array<ChangeSignal, 8> all{
+    static constexpr std::array<ChangeSignal, 7> all{
         &ListToolModel::stateChanged,         &ListToolModel::entriesChanged,
         &ListToolModel::scanCompletedChanged, &ListToolModel::isDiscoveringChanged,
         &ListToolModel::statusMessageChanged, &ListToolModel::undoableChanged,
-        &ListToolModel::searchTextChanged,    &ListToolModel::deletionProgressChanged};
+        &ListToolModel::searchTextChanged};
     return all;
 }
 
@@ -124,8 +124,10 @@ void ListToolModel::deleteSelected(const std::unordered_set<FilePath>& urls, boo
 void ListToolModel::finishDeletion(const DeletionRequest& request, FileRemover::RemovalResult result,
                                    uint64_t scan) {
     DeletionOutcome outcome = deletionOutcome(entries_, request, std::move(result));
-    // Also when a newer scan runs: it may have listed these items before they went.
-    for (const FilePath& path : outcome.removed) deletions_.add(path);
+    // A scan still running (this one or a newer) may list these items again.
+    if (scan_ && !scan_->hasEnded()) {
+        for (const FilePath& path : outcome.removed) deletions_.add(path);
+    }
     setEntries(std::move(outcome.entries));
     setStatusMessage(std::move(outcome.message));
     // Nothing removed: the earlier undo still holds. A scan started since has a list of its own,
@@ -152,7 +154,9 @@ void ListToolModel::finishRestore(const UndoableDeletion& record, const FileRemo
                                   uint64_t scan) {
     RestoreOutcome restored = restoreOutcome(record, entries_, result);
     // What came back may be listed again by the running scan.
-    for (const FilePath& path : restored.restored) deletions_.restore(path);
+    if (!deletions_.empty()) {
+        for (const FilePath& path : result.removed) deletions_.restore(path);
+    }
     // Under a newer scan the entries are that scan's to list.
     if (scan == scanNumber_) setEntries(std::move(restored.entries));
     setStatusMessage(std::move(restored.message));

@@ -48,7 +48,8 @@ class ListToolModel : public QObject {
     Q_OBJECT
 public:
     using ChangeSignal = void (ListToolModel::*)();
-    // The change signals of the properties above, for a view that syncs on every one of them.
+    // The change signals of the properties above, for a view that syncs on every one of them (a
+    // deletion's progress, which changes often, goes to ListToolFrame::setDeletionProgress).
     static std::span<const ChangeSignal> changeSignals();
 
     const ToolState& state() const { return state_; }

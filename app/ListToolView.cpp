@@ -80,6 +80,8 @@ ListToolView::ListToolView(ListToolModel& model, Texts texts, QWidget* parent, C
 
     for (auto signal : ListToolModel::changeSignals())
         connect(&model_, signal, this, &ListToolFrame::requestSync);
+    connect(&model_, &ListToolModel::deletionProgressChanged, this,
+            [this] { setDeletionProgress(model_.deletionProgress()); });
 }
 
 SelectionSet& ListToolView::selection() const { return ticks_->selection(); }

@@ -138,10 +138,11 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
           &FolderNavigatorViewModel::rootURLChanged, &FolderNavigatorViewModel::currentURLChanged,
           &FolderNavigatorViewModel::scanCompletedChanged, &FolderNavigatorViewModel::scanTotalChanged,
           &FolderNavigatorViewModel::statusMessageChanged, &FolderNavigatorViewModel::undoableChanged,
-          &FolderNavigatorViewModel::searchTextChanged, &FolderNavigatorViewModel::historyChanged,
-          &FolderNavigatorViewModel::deletionProgressChanged}) {
+          &FolderNavigatorViewModel::searchTextChanged, &FolderNavigatorViewModel::historyChanged}) {
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     }
+    connect(&model_, &FolderNavigatorViewModel::deletionProgressChanged, this,
+            [this] { setDeletionProgress(model_.deletionProgress()); });
     syncNow();
 }
 

@@ -157,7 +157,10 @@ void FolderNavigatorViewModel::finishDeletion(const DeletionRequest& request,
                                               FileRemover::RemovalResult result, uint64_t listing,
                                               const FilePath& folder) {
     DeletionOutcome outcome = deletionOutcome(entries_, request, std::move(result));
-    for (const FilePath& path : outcome.removed) scanDeletions_.add(path);
+    // A listing still running (of this folder or another) may list these items again.
+    if (scanTask_ && !scanTask_->hasEnded()) {
+        for (const FilePath& path : outcome.removed) scanDeletions_.add(path);
+    }
     setEntries(std::move(outcome.entries));
     setStatusMessage(std::move(outcome.message));
     // Nothing removed: the earlier undo still holds. Shown in another folder since, the list is not
@@ -186,7 +189,9 @@ void FolderNavigatorViewModel::finishRestore(const UndoableDeletion& record,
                                              const FilePath& folder) {
     RestoreOutcome restored = restoreOutcome(record, entries_, result);
     // What came back may be listed again by the running listing.
-    for (const FilePath& path : restored.restored) scanDeletions_.restore(path);
+    if (!scanDeletions_.empty()) {
+        for (const FilePath& path : result.removed) scanDeletions_.restore(path);
+    }
     // The entries go back into their own folder's list only.
     if (listing == listingNumber_) setEntries(std::move(restored.entries));
     setStatusMessage(std::move(restored.message));

@@ -214,15 +214,16 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
         // Whatever is ticked now was ticked on another list than the one this search brings.
         if (model_.state().isScanning()) carriedOver_ = selection_->paths();
     });
-    for (auto signal :
-         {&DuplicatesViewModel::stateChanged, &DuplicatesViewModel::groupsChanged,
-          &DuplicatesViewModel::statusMessageChanged, &DuplicatesViewModel::scannedChanged,
-          &DuplicatesViewModel::isHashingChanged, &DuplicatesViewModel::truncatedChanged,
-          &DuplicatesViewModel::searchTextChanged, &DuplicatesViewModel::minimumSizeChanged,
-          &DuplicatesViewModel::canUndoChanged, &DuplicatesViewModel::deletionProgressChanged}) {
+    for (auto signal : {&DuplicatesViewModel::stateChanged, &DuplicatesViewModel::groupsChanged,
+                        &DuplicatesViewModel::statusMessageChanged, &DuplicatesViewModel::scannedChanged,
+                        &DuplicatesViewModel::isHashingChanged, &DuplicatesViewModel::truncatedChanged,
+                        &DuplicatesViewModel::searchTextChanged, &DuplicatesViewModel::minimumSizeChanged,
+                        &DuplicatesViewModel::canUndoChanged}) {
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     }
     connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
+    connect(&model_, &DuplicatesViewModel::deletionProgressChanged, this,
+            [this] { setDeletionProgress(model_.deletionProgress()); });
     for (QWidget* content : {static_cast<QWidget*>(welcome_), progress_, static_cast<QWidget*>(list_),
                              static_cast<QWidget*>(noDuplicate_)}) {
         addContent(content);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -225,14 +226,18 @@ void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& url
 void DuplicatesViewModel::finishDeletion(const std::vector<DuplicateGroup>& previous,
                                          const std::vector<Entry>& targets, FileRemover::RemovalResult result,
                                          bool permanently, uint64_t search) {
-    const std::unordered_set<FilePath> removed(result.removed.begin(), result.removed.end());
+    std::unordered_set<std::string_view> removed;  // views of the result's paths: no copies
+    removed.reserve(result.removed.size());
+    for (const FilePath& path : result.removed) removed.insert(path.bytes());
     // A newer search may have read these copies before they went.
-    for (const FilePath& path : result.removed) deletions_.add(path);
+    if (scanTask_ && !scanTask_->hasEnded()) {
+        for (const FilePath& path : result.removed) deletions_.add(path);
+    }
     int64_t freed = 0;
     for (const Entry& target : targets) {
-        if (removed.contains(target.url)) freed += target.sizeBytes;
+        if (removed.contains(target.url.bytes())) freed += target.sizeBytes;
     }
-    setGroups(withoutRemoved(groups_, [&](const FilePath& copy) { return removed.contains(copy); }));
+    setGroups(withoutRemoved(groups_, [&](const FilePath& copy) { return removed.contains(copy.bytes()); }));
     setStatusMessage(removalMessage(result, freed, permanently));
     // Nothing removed: the earlier undo still holds. Under a newer search the groups of before
     // belong to another list.
@@ -261,7 +266,9 @@ void DuplicatesViewModel::undoDeletion() {
 
 void DuplicatesViewModel::finishRestore(const UndoSnapshot& snapshot,
                                         const FileRemover::RemovalResult& result, uint64_t search) {
-    for (const FilePath& path : result.removed) deletions_.restore(path);
+    if (!deletions_.empty()) {
+        for (const FilePath& path : result.removed) deletions_.restore(path);
+    }
     if (result.allSucceeded()) {
         if (search == searchNumber_) setGroups(snapshot.groups);
         setStatusMessage(QStringLiteral("Suppression annulée."));
