@@ -43,8 +43,8 @@ Running& running() {
 // What the batch's thread and the model share; it outlives whichever of them goes first.
 struct DeletionBatch::Shared {
     std::mutex mutex;
-    std::condition_variable ended;
-    std::optional<FileRemover::RemovalResult> result;
+    std::condition_variable endedChanged;
+    bool ended = false;
     std::atomic<std::size_t> handled{0};
 };
 
@@ -71,7 +71,8 @@ DeletionBatch::DeletionBatch(QObject* parent) : QObject(parent), poll_(new QTime
 // A batch still running keeps its own share of the state and ends by itself.
 DeletionBatch::~DeletionBatch() = default;
 
-bool DeletionBatch::start(Kind kind, std::size_t total, Work work, Finish finish) {
+bool DeletionBatch::start(Kind kind, std::size_t total, Work work, Finish finish,
+                          std::chrono::steady_clock::time_point askedAt) {
     if (running_) return false;
     auto shared = std::make_shared<Shared>();
     std::function<void(std::size_t)> observer;
@@ -84,16 +85,16 @@ bool DeletionBatch::start(Kind kind, std::size_t total, Work work, Finish finish
         ++running().count;
     }
     auto run = [shared, work = std::move(work), observer = std::move(observer)]() mutable {
-        FileRemover::RemovalResult result = work([&](std::size_t handled) {
+        work([&](std::size_t handled) {
             shared->handled.store(handled, std::memory_order_relaxed);
             if (observer) observer(handled);
         });
         work = nullptr;  // what the work holds goes now, on this thread, not with the last handle
         {
             std::lock_guard lock(shared->mutex);
-            shared->result = std::move(result);
+            shared->ended = true;
         }
-        shared->ended.notify_all();
+        shared->endedChanged.notify_all();
         Running& all = running();
         std::lock_guard lock(all.mutex);
         if (--all.count == 0) all.idle.notify_all();
@@ -104,20 +105,20 @@ bool DeletionBatch::start(Kind kind, std::size_t total, Work work, Finish finish
         run();  // no thread to be had: the batch runs here, as it always did
     }
 
-    std::optional<FileRemover::RemovalResult> result;
+    bool ended = false;
     {
         std::unique_lock lock(shared->mutex);
-        const auto ended = [&] { return shared->result.has_value(); };
+        const auto hasEnded = [&] { return shared->ended; };
         const std::chrono::milliseconds moment = patience();
         if (moment == untilDone) {
-            shared->ended.wait(lock, ended);
+            shared->endedChanged.wait(lock, hasEnded);
         } else {
-            shared->ended.wait_for(lock, moment, ended);
+            shared->endedChanged.wait_until(lock, askedAt + moment, hasEnded);
         }
-        if (shared->result) result = std::move(shared->result);
+        ended = shared->ended;
     }
-    if (result) {
-        finish(std::move(*result));
+    if (ended) {
+        finish();
         return true;
     }
     running_ = std::move(shared);
@@ -130,12 +131,12 @@ bool DeletionBatch::start(Kind kind, std::size_t total, Work work, Finish finish
 
 void DeletionBatch::poll() {
     if (!running_) return;
-    std::optional<FileRemover::RemovalResult> result;
+    bool ended = false;
     {
         std::lock_guard lock(running_->mutex);
-        if (running_->result) result = std::move(running_->result);
+        ended = running_->ended;
     }
-    if (!result) {
+    if (!ended) {
         const std::size_t handled = running_->handled.load(std::memory_order_relaxed);
         if (handled != progress_->handled) {
             progress_->handled = handled;
@@ -148,7 +149,7 @@ void DeletionBatch::poll() {
     progress_.reset();
     const Finish finish = std::exchange(finish_, nullptr);
     QPointer<DeletionBatch> self(this);
-    finish(std::move(*result));
+    finish();
     if (self) emit progressChanged();
 }
 

@@ -8,8 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "core/FileRemover.h"
-
 class QTimer;
 
 namespace quillmere {
@@ -19,14 +17,19 @@ namespace quillmere {
 // a batch that has ended by then is finished before start() returns, exactly as a synchronous
 // call; a longer one goes on while the model shows how far it got (read a few times a second),
 // and is finished on the main thread once it ends. A model holds one and takes no other deletion
-// while it runs:
+// while it runs. The work keeps what it finds in state it shares with `finish`, which reads it
+// only once the work has returned:
 //
-//     batch_->start(DeletionBatch::Kind::trash, targets.size(),
-//                   [targets](const auto& report) { return FileRemover::remove(targets, false, {scope,
-//                   report}); }, [this](FileRemover::RemovalResult result) { apply(std::move(result)); });
+//     auto done = std::make_shared<FileRemover::RemovalResult>();
+//     batch_->start(
+//         DeletionBatch::Kind::trash, targets.size(),
+//         [done, targets](const DeletionBatch::Report& report) {
+//             *done = FileRemover::remove(targets, false, {std::nullopt, report});
+//         },
+//         [this, done] { apply(std::move(*done)); });
 //
 // Destroying it while a batch runs is safe: the batch goes on to its end on its own thread, and
-// its result is dropped without reaching the model.
+// `finish` is dropped without being called.
 class DeletionBatch : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +45,8 @@ public:
     };
 
     using Report = std::function<void(std::size_t handled)>;
-    using Work = std::function<FileRemover::RemovalResult(const Report& report)>;
-    using Finish = std::function<void(FileRemover::RemovalResult result)>;
+    using Work = std::function<void(const Report& report)>;  // on the batch's thread
+    using Finish = std::function<void()>;                    // on the main thread, after the work
 
     // How long start() waits for a batch before it lets it run on: 50 ms unless set. With
     // untilDone every batch is synchronous (the tests of the synchronous behaviour); with zero
@@ -66,11 +69,12 @@ public:
     // Present while a batch runs past its moment.
     const std::optional<Progress>& progress() const { return progress_; }
 
-    // Runs `work` on a thread of its own; `work` calls `report` after each item. `finish` gets the
-    // result on this object's thread, before start() returns when the batch ends within the
-    // moment, else once it has ended; never after this object is gone. Refused (false) while a
-    // batch runs.
-    bool start(Kind kind, std::size_t total, Work work, Finish finish);
+    // Runs `work` on a thread of its own; `work` calls `report` after each item. `finish` runs on
+    // this object's thread once the work has returned: before start() returns when the batch ends
+    // within the moment (counted from `askedAt`, so the caller's own preparation is part of it),
+    // else later; never after this object is gone. Refused (false) while a batch runs.
+    bool start(Kind kind, std::size_t total, Work work, Finish finish,
+               std::chrono::steady_clock::time_point askedAt = std::chrono::steady_clock::now());
 
 signals:
     // A batch went on past its moment, got further, or ended.

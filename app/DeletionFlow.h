@@ -2,10 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
+#include "app/DeletionBatch.h"
+#include "app/FolderAccessScope.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 #include "core/FileRemover.h"
@@ -33,14 +37,7 @@ struct DeletionOutcome {
 struct RestoreOutcome {
     std::vector<Entry> entries;  // the list with the restored entries merged in, largest first
     QString message;
-};
-
-// A deletion worked out from a list before anything is removed.
-struct DeletionRequest {
-    std::vector<Entry> asked;  // the entries whose path was confirmed, in list order
-    // Each item once, in list order, none inside a folder of the same batch, as the scan saw it.
-    std::vector<FileRemover::RemovalTarget> targets;
-    bool permanently = false;
+    std::vector<FilePath> restored;  // the items back in place (the restore's `removed`)
 };
 
 // Removes the entries of `to` whose path is in `urls`, in list order, through FileRemover (to the
@@ -60,22 +57,24 @@ std::optional<DeletionOutcome> applyDeletion(const std::vector<Entry>& to,
 // ones of the same size. Items that cannot go back stay in the Trash and out of the list.
 RestoreOutcome applyRestore(const UndoableDeletion& record, const std::vector<Entry>& into);
 
-// The three steps of applyDeletion(), for a model that runs the removal off the main thread:
-// the request from the list, the removal (blocking, on any thread), and the outcome for the list
-// as it is when the removal has ended (the list asked from, or what it has become since: the
-// entries of removed items leave it wherever they are, the rest stays as it is then).
-std::optional<DeletionRequest> prepareDeletion(const std::vector<Entry>& to,
-                                               const std::unordered_set<FilePath>& urls, bool permanently);
-FileRemover::RemovalResult removeRequested(const DeletionRequest& request,
-                                           const FileRemover::RemovalOptions& options);
-DeletionOutcome deletionOutcome(const std::vector<Entry>& list, const DeletionRequest& request,
-                                FileRemover::RemovalResult result);
+// A model's list, shared with the batches that work on it: a batch reads the list it was asked
+// from without a copy; each new list of the model is a new object.
+using SharedEntries = std::shared_ptr<const std::vector<Entry>>;
+using CurrentEntries = std::function<SharedEntries()>;
 
-// The two steps of applyRestore(): the restore (blocking, on any thread), and its outcome for the
-// list as it is then.
-FileRemover::RemovalResult restoreRecorded(const UndoableDeletion& record,
-                                           const FileRemover::RemovalOptions& options);
-RestoreOutcome restoreOutcome(const UndoableDeletion& record, const std::vector<Entry>& into,
-                              const FileRemover::RemovalResult& result);
+// applyDeletion() and applyRestore() as one DeletionBatch of a model. The entries are picked from
+// `list` at once; the removal (or the restore) runs on the batch's thread, holding `access` until
+// it ends, and works out its outcome for `list` there. `finish` then gets, on the main thread, the
+// outcome for `current()`, the list as it is by then: at no cost when it is still `list`;
+// otherwise the entries of removed items leave it (the restored entries join it) and the rest
+// stays as it is. startDeletion() is false, and nothing starts, when no entry of `list` has one
+// of the paths.
+bool startDeletion(DeletionBatch& batch, SharedEntries list, const std::unordered_set<FilePath>& urls,
+                   bool permanently, const std::optional<FilePath>& scope,
+                   std::shared_ptr<FolderAccessScope> access, CurrentEntries current,
+                   std::function<void(DeletionOutcome outcome)> finish);
+void startRestore(DeletionBatch& batch, SharedEntries list, UndoableDeletion record,
+                  std::shared_ptr<FolderAccessScope> access, CurrentEntries current,
+                  std::function<void(RestoreOutcome outcome)> finish);
 
 }  // namespace quillmere

@@ -23,10 +23,10 @@ std::span<const ListToolModel::ChangeSignal> ListToolModel::changeSignals() {
 }
 
 std::vector<Entry> ListToolModel::filteredEntries() const {
-    if (searchText_.isEmpty()) return entries_;
+    if (searchText_.isEmpty()) return *entries_;
     const QString needle = searchText_.toLower();
     std::vector<Entry> shown;
-    for (const Entry& entry : entries_) {
+    for (const Entry& entry : *entries_) {
         if (DisplayText::of(entry.url).toLower().contains(needle)) shown.push_back(entry);
     }
     return shown;
@@ -34,7 +34,7 @@ std::vector<Entry> ListToolModel::filteredEntries() const {
 
 int64_t ListToolModel::totalSize() const {
     int64_t total = 0;
-    for (const Entry& entry : entries_) total += entry.sizeBytes;
+    for (const Entry& entry : *entries_) total += entry.sizeBytes;
     return total;
 }
 
@@ -103,27 +103,12 @@ std::shared_ptr<FolderAccessScope> ListToolModel::batchScope() const {
 
 void ListToolModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
     if (batch_->isRunning()) return;
-    std::optional<DeletionRequest> prepared = prepareDeletion(entries_, urls, permanently);
-    if (!prepared) return;
-    auto request = std::make_shared<const DeletionRequest>(std::move(*prepared));
-    FileRemover::RemovalOptions options;
-    options.scope = rootURL_;
-    const std::size_t total = request->targets.size();
-    batch_->start(
-        permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, total,
-        [request, options, access = batchScope()](const DeletionBatch::Report& report) {
-            FileRemover::RemovalOptions reporting = options;
-            reporting.progress = report;
-            return removeRequested(*request, reporting);
-        },
-        [this, request, scan = scanNumber_](FileRemover::RemovalResult result) {
-            finishDeletion(*request, std::move(result), scan);
-        });
+    startDeletion(
+        *batch_, entries_, urls, permanently, rootURL_, batchScope(), [this] { return entries_; },
+        [this, scan = scanNumber_](DeletionOutcome outcome) { finishDeletion(std::move(outcome), scan); });
 }
 
-void ListToolModel::finishDeletion(const DeletionRequest& request, FileRemover::RemovalResult result,
-                                   uint64_t scan) {
-    DeletionOutcome outcome = deletionOutcome(entries_, request, std::move(result));
+void ListToolModel::finishDeletion(DeletionOutcome outcome, uint64_t scan) {
     // A scan still running (this one or a newer) may list these items again.
     if (scan_ && !scan_->hasEnded()) {
         for (const FilePath& path : outcome.removed) deletions_.add(path);
@@ -137,30 +122,22 @@ void ListToolModel::finishDeletion(const DeletionRequest& request, FileRemover::
 
 void ListToolModel::undoDeletion() {
     if (!undoable_ || batch_->isRunning()) return;
-    auto record = std::make_shared<const UndoableDeletion>(*undoable_);
-    batch_->start(
-        DeletionBatch::Kind::restore, record->trashed.size(),
-        [record, access = batchScope()](const DeletionBatch::Report& report) {
-            FileRemover::RemovalOptions options;
-            options.progress = report;
-            return restoreRecorded(*record, options);
-        },
-        [this, record, scan = scanNumber_](FileRemover::RemovalResult result) {
-            finishRestore(*record, result, scan);
-        });
+    // A record is used once, whatever comes of it: it goes as its undo starts.
+    UndoableDeletion record = std::move(*undoable_);
+    setUndoable(std::nullopt);
+    startRestore(
+        *batch_, entries_, std::move(record), batchScope(), [this] { return entries_; },
+        [this, scan = scanNumber_](RestoreOutcome outcome) { finishRestore(std::move(outcome), scan); });
 }
 
-void ListToolModel::finishRestore(const UndoableDeletion& record, const FileRemover::RemovalResult& result,
-                                  uint64_t scan) {
-    RestoreOutcome restored = restoreOutcome(record, entries_, result);
+void ListToolModel::finishRestore(RestoreOutcome outcome, uint64_t scan) {
     // What came back may be listed again by the running scan.
     if (!deletions_.empty()) {
-        for (const FilePath& path : result.removed) deletions_.restore(path);
+        for (const FilePath& path : outcome.restored) deletions_.restore(path);
     }
     // Under a newer scan the entries are that scan's to list.
-    if (scan == scanNumber_) setEntries(std::move(restored.entries));
-    setStatusMessage(std::move(restored.message));
-    setUndoable(std::nullopt);
+    if (scan == scanNumber_) setEntries(std::move(outcome.entries));
+    setStatusMessage(std::move(outcome.message));
 }
 
 void ListToolModel::setState(ToolState state) {

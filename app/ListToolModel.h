@@ -53,7 +53,7 @@ public:
     static std::span<const ChangeSignal> changeSignals();
 
     const ToolState& state() const { return state_; }
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& entries() const { return *entries_; }
     // What the scan has counted so far: files examined, folders measured.
     int64_t scanCompleted() const { return scanCompleted_; }
     bool isDiscovering() const { return isDiscovering_; }
@@ -116,9 +116,8 @@ private:
     void complete();
     // The folder's access for the length of one batch, when the open folder's is not held.
     std::shared_ptr<FolderAccessScope> batchScope() const;
-    void finishDeletion(const DeletionRequest& request, FileRemover::RemovalResult result, uint64_t scan);
-    void finishRestore(const UndoableDeletion& record, const FileRemover::RemovalResult& result,
-                       uint64_t scan);
+    void finishDeletion(DeletionOutcome outcome, uint64_t scan);
+    void finishRestore(RestoreOutcome outcome, uint64_t scan);
 
     void setState(ToolState state);
     void setEntries(std::vector<Entry> entries);
@@ -128,7 +127,7 @@ private:
     void setUndoable(std::optional<UndoableDeletion> undoable);
 
     ToolState state_;
-    std::vector<Entry> entries_;
+    SharedEntries entries_ = std::make_shared<const std::vector<Entry>>();  // shared with a batch
     int64_t scanCompleted_ = 0;
     bool isDiscovering_ = false;
     std::optional<QString> statusMessage_;

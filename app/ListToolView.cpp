@@ -120,7 +120,11 @@ void ListToolView::sync() {
     const ToolState& state = model_.state();
     const bool scanning = state.isScanning();
     const bool loaded = state.isLoaded();
-    const std::vector<Entry> shown = model_.filteredEntries();
+    // Without a filter the model's own list is shown: a list of 50,000 entries is not copied on
+    // every turn.
+    const bool filtering = !model_.searchText().isEmpty();
+    const std::vector<Entry> filtered = filtering ? model_.filteredEntries() : std::vector<Entry>{};
+    const std::vector<Entry>& shown = filtering ? filtered : model_.entries();
 
     choose_->setEnabled(!scanning);
     stop_->setVisible(scanning);

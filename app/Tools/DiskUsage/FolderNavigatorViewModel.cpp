@@ -30,17 +30,17 @@ bool FolderNavigatorViewModel::nameMatches(const Entry& entry, const QString& lo
 }
 
 std::vector<Entry> FolderNavigatorViewModel::filteredEntries() const {
-    if (searchText_.isEmpty()) return entries_;
+    if (searchText_.isEmpty()) return *entries_;
     const QString search = searchText_.toLower();
     std::vector<Entry> shown;
-    std::copy_if(entries_.begin(), entries_.end(), std::back_inserter(shown),
+    std::copy_if(entries_->begin(), entries_->end(), std::back_inserter(shown),
                  [&](const Entry& entry) { return nameMatches(entry, search); });
     return shown;
 }
 
 int64_t FolderNavigatorViewModel::currentTotalSize() const {
     int64_t total = 0;
-    for (const Entry& entry : entries_) total += entry.sizeBytes;
+    for (const Entry& entry : *entries_) total += entry.sizeBytes;
     return total;
 }
 
@@ -136,27 +136,15 @@ void FolderNavigatorViewModel::cancelScan() {
 
 void FolderNavigatorViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
     if (batch_->isRunning() || !currentURL_) return;
-    std::optional<DeletionRequest> prepared = prepareDeletion(entries_, urls, permanently);
-    if (!prepared) return;
-    auto request = std::make_shared<const DeletionRequest>(std::move(*prepared));
-    FileRemover::RemovalOptions options;
-    options.scope = rootURL_;
-    batch_->start(
-        permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, request->targets.size(),
-        [request, options](const DeletionBatch::Report& report) {
-            FileRemover::RemovalOptions reporting = options;
-            reporting.progress = report;
-            return removeRequested(*request, reporting);
-        },
-        [this, request, listing = listingNumber_, folder = *currentURL_](FileRemover::RemovalResult result) {
-            finishDeletion(*request, std::move(result), listing, folder);
+    startDeletion(
+        *batch_, entries_, urls, permanently, rootURL_, nullptr, [this] { return entries_; },
+        [this, listing = listingNumber_, folder = *currentURL_](DeletionOutcome outcome) {
+            finishDeletion(std::move(outcome), listing, folder);
         });
 }
 
-void FolderNavigatorViewModel::finishDeletion(const DeletionRequest& request,
-                                              FileRemover::RemovalResult result, uint64_t listing,
+void FolderNavigatorViewModel::finishDeletion(DeletionOutcome outcome, uint64_t listing,
                                               const FilePath& folder) {
-    DeletionOutcome outcome = deletionOutcome(entries_, request, std::move(result));
     // A listing still running (of this folder or another) may list these items again.
     if (scanTask_ && !scanTask_->hasEnded()) {
         for (const FilePath& path : outcome.removed) scanDeletions_.add(path);
@@ -171,31 +159,25 @@ void FolderNavigatorViewModel::finishDeletion(const DeletionRequest& request,
 
 void FolderNavigatorViewModel::undoDeletion() {
     if (!undoable_ || batch_->isRunning() || !currentURL_) return;
-    auto record = std::make_shared<const UndoableDeletion>(*undoable_);
-    batch_->start(
-        DeletionBatch::Kind::restore, record->trashed.size(),
-        [record](const DeletionBatch::Report& report) {
-            FileRemover::RemovalOptions options;
-            options.progress = report;
-            return restoreRecorded(*record, options);
-        },
-        [this, record, listing = listingNumber_, folder = *currentURL_](FileRemover::RemovalResult result) {
-            finishRestore(*record, result, listing, folder);
+    // A record is used once, whatever comes of it: it goes as its undo starts.
+    UndoableDeletion record = std::move(*undoable_);
+    setUndoable(std::nullopt);
+    startRestore(
+        *batch_, entries_, std::move(record), nullptr, [this] { return entries_; },
+        [this, listing = listingNumber_, folder = *currentURL_](RestoreOutcome outcome) {
+            finishRestore(std::move(outcome), listing, folder);
         });
 }
 
-void FolderNavigatorViewModel::finishRestore(const UndoableDeletion& record,
-                                             const FileRemover::RemovalResult& result, uint64_t listing,
+void FolderNavigatorViewModel::finishRestore(RestoreOutcome restored, uint64_t listing,
                                              const FilePath& folder) {
-    RestoreOutcome restored = restoreOutcome(record, entries_, result);
     // What came back may be listed again by the running listing.
     if (!scanDeletions_.empty()) {
-        for (const FilePath& path : result.removed) scanDeletions_.restore(path);
+        for (const FilePath& path : restored.restored) scanDeletions_.restore(path);
     }
     // The entries go back into their own folder's list only.
     if (listing == listingNumber_) setEntries(std::move(restored.entries));
     setStatusMessage(std::move(restored.message));
-    setUndoable(std::nullopt);
     forgetListingsOfBatch(folder);
 }
 

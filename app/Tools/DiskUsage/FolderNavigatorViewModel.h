@@ -57,7 +57,7 @@ public:
     void setCacheInvalidation(CacheInvalidation invalidation) { invalidation_ = std::move(invalidation); }
 
     const State& state() const { return state_; }
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& entries() const { return *entries_; }
     const std::optional<FilePath>& rootURL() const { return rootURL_; }
     const std::optional<FilePath>& currentURL() const { return currentURL_; }
     int64_t scanCompleted() const { return scanCompleted_; }
@@ -127,10 +127,8 @@ private:
     void apply(FileScanner::ScanProgress snapshot);
     void complete(const FilePath& folder);
     void invalidateCurrent();
-    void finishDeletion(const DeletionRequest& request, FileRemover::RemovalResult result, uint64_t listing,
-                        const FilePath& folder);
-    void finishRestore(const UndoableDeletion& record, const FileRemover::RemovalResult& result,
-                       uint64_t listing, const FilePath& folder);
+    void finishDeletion(DeletionOutcome outcome, uint64_t listing, const FilePath& folder);
+    void finishRestore(RestoreOutcome restored, uint64_t listing, const FilePath& folder);
     // After a batch: the folder it worked in and those visited while it ran lose their cached
     // listings (and every cached size goes), and a listing still running is dropped at its end.
     void forgetListingsOfBatch(const FilePath& folder);
@@ -145,7 +143,7 @@ private:
     void setUndoable(std::optional<UndoableDeletion> record);
 
     State state_;
-    std::vector<Entry> entries_;
+    SharedEntries entries_ = std::make_shared<const std::vector<Entry>>();  // shared with a batch
     std::optional<FilePath> rootURL_;
     std::optional<FilePath> currentURL_;
     int64_t scanCompleted_ = 0;

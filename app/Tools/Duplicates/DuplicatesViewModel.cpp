@@ -1,6 +1,7 @@
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -188,23 +189,31 @@ std::shared_ptr<FolderAccessScope> DuplicatesViewModel::batchScope() const {
 
 void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
     if (batch_->isRunning()) return;
-    auto targets = std::make_shared<std::vector<Entry>>();
+    const auto askedAt = std::chrono::steady_clock::now();
+    std::vector<Entry> targets;
     for (const DuplicateGroup& group : groups_) {
         for (const Entry& copy : group.entries) {
-            if (urls.contains(copy.url)) targets->push_back(copy);
+            if (urls.contains(copy.url)) targets.push_back(copy);
         }
     }
-    if (targets->empty()) return;
-    auto previous = std::make_shared<const std::vector<DuplicateGroup>>(groups_);
+    if (targets.empty()) return;
+    // Read by the batch's thread until it has ended, by the main thread afterwards.
+    struct Batch {
+        std::vector<DuplicateGroup> previous;
+        std::vector<Entry> targets;
+        std::unordered_set<FilePath> urls;
+        FileRemover::RemovalResult result;
+    };
+    auto state = std::make_shared<Batch>(Batch{groups_, std::move(targets), urls, {}});
     FileRemover::RemovalOptions options;
     options.scope = rootURL_;
     batch_->start(
-        permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, targets->size(),
-        [previous, urls, permanently, options, access = batchScope()](const DeletionBatch::Report& report) {
+        permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, state->targets.size(),
+        [state, permanently, options, access = batchScope()](const DeletionBatch::Report& report) {
             // The check reads every copy again: on the batch's thread too.
-            const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(*previous, urls);
+            const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(state->previous, state->urls);
             std::unordered_map<FilePath, const Entry*> listed;
-            for (const DuplicateGroup& group : *previous) {
+            for (const DuplicateGroup& group : state->previous) {
                 for (const Entry& copy : group.entries) listed.emplace(copy.url, &copy);
             }
             std::vector<FileRemover::RemovalTarget> items;
@@ -214,16 +223,18 @@ void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& url
             FileRemover::RemovalOptions reporting = options;
             const std::size_t refused = plan.refused.size();
             reporting.progress = [&report, refused](std::size_t handled) { report(refused + handled); };
-            FileRemover::RemovalResult result = FileRemover::remove(items, permanently, reporting);
-            result.failures.insert(result.failures.end(), plan.refused.begin(), plan.refused.end());
-            return result;
+            state->result = FileRemover::remove(items, permanently, reporting);
+            state->result.failures.insert(state->result.failures.end(), plan.refused.begin(),
+                                          plan.refused.end());
         },
-        [this, previous, targets, permanently, search = searchNumber_](FileRemover::RemovalResult result) {
-            finishDeletion(*previous, *targets, std::move(result), permanently, search);
-        });
+        [this, state, permanently, search = searchNumber_] {
+            finishDeletion(std::move(state->previous), state->targets, std::move(state->result), permanently,
+                           search);
+        },
+        askedAt);
 }
 
-void DuplicatesViewModel::finishDeletion(const std::vector<DuplicateGroup>& previous,
+void DuplicatesViewModel::finishDeletion(std::vector<DuplicateGroup> previous,
                                          const std::vector<Entry>& targets, FileRemover::RemovalResult result,
                                          bool permanently, uint64_t search) {
     std::unordered_set<std::string_view> removed;  // views of the result's paths: no copies
@@ -243,7 +254,7 @@ void DuplicatesViewModel::finishDeletion(const std::vector<DuplicateGroup>& prev
     // belong to another list.
     if (result.removed.empty() || search != searchNumber_) return;
     if (result.canUndo()) {
-        setUndoSnapshot(UndoSnapshot{previous, std::move(result.trashed)});
+        setUndoSnapshot(UndoSnapshot{std::move(previous), std::move(result.trashed)});
     } else {
         setUndoSnapshot(std::nullopt);
     }
@@ -251,32 +262,39 @@ void DuplicatesViewModel::finishDeletion(const std::vector<DuplicateGroup>& prev
 
 void DuplicatesViewModel::undoDeletion() {
     if (!undoSnapshot_ || batch_->isRunning()) return;
-    auto snapshot = std::make_shared<const UndoSnapshot>(*undoSnapshot_);
+    // A snapshot is used once, whatever comes of it: it goes as its undo starts.
+    struct Batch {
+        UndoSnapshot snapshot;
+        FileRemover::RemovalResult result;
+    };
+    auto state = std::make_shared<Batch>(Batch{std::move(*undoSnapshot_), {}});
+    setUndoSnapshot(std::nullopt);
     batch_->start(
-        DeletionBatch::Kind::restore, snapshot->trashed.size(),
-        [snapshot, access = batchScope()](const DeletionBatch::Report& report) {
+        DeletionBatch::Kind::restore, state->snapshot.trashed.size(),
+        [state, access = batchScope()](const DeletionBatch::Report& report) {
             FileRemover::RemovalOptions options;
             options.progress = report;
-            return FileRemover::restore(snapshot->trashed, options);
+            state->result = FileRemover::restore(state->snapshot.trashed, options);
+            std::vector<FileRemover::TrashedItem>().swap(
+                state->snapshot.trashed);  // freed here, not in the window
         },
-        [this, snapshot, search = searchNumber_](FileRemover::RemovalResult result) {
-            finishRestore(*snapshot, result, search);
+        [this, state, search = searchNumber_] {
+            finishRestore(std::move(state->snapshot), state->result, search);
         });
 }
 
-void DuplicatesViewModel::finishRestore(const UndoSnapshot& snapshot,
-                                        const FileRemover::RemovalResult& result, uint64_t search) {
+void DuplicatesViewModel::finishRestore(UndoSnapshot snapshot, const FileRemover::RemovalResult& result,
+                                        uint64_t search) {
     if (!deletions_.empty()) {
         for (const FilePath& path : result.removed) deletions_.restore(path);
     }
     if (result.allSucceeded()) {
-        if (search == searchNumber_) setGroups(snapshot.groups);
+        if (search == searchNumber_) setGroups(std::move(snapshot.groups));
         setStatusMessage(QStringLiteral("Suppression annulée."));
     } else {
         setStatusMessage(QStringLiteral("Restauration partielle : %1 en échec.")
                              .arg(QString::number(result.failures.size())));
     }
-    setUndoSnapshot(std::nullopt);
 }
 
 void DuplicatesViewModel::setState(State state) {

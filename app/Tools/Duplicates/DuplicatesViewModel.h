@@ -123,10 +123,9 @@ private:
     void finishScan();
     // The folder's access for the length of one batch, when the open folder's is not held.
     std::shared_ptr<FolderAccessScope> batchScope() const;
-    void finishDeletion(const std::vector<DuplicateGroup>& previous, const std::vector<Entry>& targets,
+    void finishDeletion(std::vector<DuplicateGroup> previous, const std::vector<Entry>& targets,
                         FileRemover::RemovalResult result, bool permanently, uint64_t search);
-    void finishRestore(const UndoSnapshot& snapshot, const FileRemover::RemovalResult& result,
-                       uint64_t search);
+    void finishRestore(UndoSnapshot snapshot, const FileRemover::RemovalResult& result, uint64_t search);
 
     void setState(State state);
     void setGroups(std::vector<DuplicateGroup> groups);

@@ -434,7 +434,7 @@ TEST_F(LargeFilesViewModelTest, ABatchThatRunsOnAppliesToTheListAsTheWalkHasMade
         ASSERT_TRUE(held.waitUntilHeld());
         EXPECT_TRUE(waitFor([&] { return model().deletionProgress()->handled == 1; }));
         EXPECT_EQ(model().deletionProgress()->kind, DeletionBatch::Kind::restore);
-        EXPECT_TRUE(model().undoable());  // dropped only at the end
+        EXPECT_FALSE(model().undoable());  // used once: gone as its undo starts
         held.release();
         ASSERT_TRUE(waitFor([&] { return !model().isDeleting(); }));
     }
