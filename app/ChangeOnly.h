@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,14 @@ bool assignChanged(T& stored, T value) {
 inline bool assignChanged(std::vector<Entry>& stored, std::vector<Entry> value) {
     const bool changed = !(stored == value);
     stored = std::move(value);
+    return changed;
+}
+
+// The same for a list shared with the batches that read it: each new list is a new object, so a
+// batch can tell whether the list it was asked from is still the one shown.
+inline bool assignChanged(std::shared_ptr<const std::vector<Entry>>& stored, std::vector<Entry> value) {
+    const bool changed = !stored || !(*stored == value);
+    stored = std::make_shared<const std::vector<Entry>>(std::move(value));
     return changed;
 }
 

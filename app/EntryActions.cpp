@@ -31,7 +31,8 @@ QMenu* EntryActions::menu(const Entry& entry, QWidget* parent) const {
     }
     if (onDelete) {
         if (separatorBeforeDelete && !result->isEmpty()) result->addSeparator();
-        result->addAction(deleteTitle, result, [action = onDelete, entry] { action(entry); });
+        QAction* item = result->addAction(deleteTitle, result, [action = onDelete, entry] { action(entry); });
+        item->setEnabled(!canDelete || canDelete());
     }
     return result;
 }

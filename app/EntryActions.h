@@ -34,6 +34,9 @@ struct EntryActions {
     QString deleteTitle = QStringLiteral("Mettre à la corbeille");
     std::function<void(const Entry&)> onDelete;
     bool separatorBeforeDelete = true;
+    // Asked as the menu opens: the deletion item shows disabled while it answers false (a
+    // deletion is already running). Always enabled without it.
+    std::function<bool()> canDelete;
 
     // The double click.
     void activate(const Entry& entry) const;

@@ -37,6 +37,8 @@ public:
     EntryTableModel* entryModel() const { return model_; }
     const EntryActions& actions() const { return actions_; }
     void setActions(EntryActions actions) { actions_ = std::move(actions); }
+    // See EntryActions::canDelete.
+    void setCanDelete(std::function<bool()> canDelete) { actions_.canDelete = std::move(canDelete); }
 
     // Replaces a column's drawing (a finder's cell with a badge); the view owns the delegate.
     void setColumnDelegate(int column, QAbstractItemDelegate* delegate);

@@ -108,10 +108,10 @@ bool ListToolFrame::isProgressVisible() const { return !progress_.holder->isHidd
 void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo) {
     if (failure_ && message != failedOver_) failure_.reset();  // a newer outcome
     modelMessage_ = message;
-    std::optional<QString> shown = message;
-    if (failure_) shown = message ? *failure_ + QLatin1Char(' ') + *message : *failure_;
-    if (shown) banner_->setMessage(*shown, std::move(onUndo));
-    setRowVisible(bannerRow_, shown.has_value());
+    message_ = message;
+    if (failure_) message_ = message ? *failure_ + QLatin1Char(' ') + *message : *failure_;
+    undo_ = std::move(onUndo);
+    showBanner();
 }
 
 void ListToolFrame::reportFailure(const QString& message) {
@@ -127,6 +127,42 @@ void ListToolFrame::reportFailuresOf(ExportButton* button) {
         failure_.reset();
         requestSync();
     });
+}
+
+void ListToolFrame::setDeletionProgress(const std::optional<DeletionBatch::Progress>& progress) {
+    if (progress == deletion_) return;
+    const bool startsOrEnds = progress.has_value() != deletion_.has_value();
+    deletion_ = progress;
+    showBanner();
+    // A new count only changes the banner; the start and the end change what may be deleted.
+    if (startsOrEnds) requestSync();
+}
+
+QString ListToolFrame::progressText(const DeletionBatch::Progress& progress) {
+    QString doing;
+    switch (progress.kind) {
+        case DeletionBatch::Kind::trash:
+            doing = QStringLiteral("Mise à la corbeille…");
+            break;
+        case DeletionBatch::Kind::permanent:
+            doing = QStringLiteral("Suppression définitive…");
+            break;
+        case DeletionBatch::Kind::restore:
+            doing = QStringLiteral("Restauration…");
+            break;
+    }
+    return QStringLiteral("%1 %2 sur %3")
+        .arg(doing, QString::number(qulonglong(progress.handled)),
+             QString::number(qulonglong(progress.total)));
+}
+
+void ListToolFrame::showBanner() {
+    if (deletion_) {
+        banner_->setMessage(progressText(*deletion_));
+    } else if (message_) {
+        banner_->setMessage(*message_, undo_);
+    }
+    setRowVisible(bannerRow_, deletion_.has_value() || message_.has_value());
 }
 
 void ListToolFrame::setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/DeletionBatch.h"
 #include "app/StatusBanner.h"
 #include "app/ToolPage.h"
 #include "app/ToolState.h"
@@ -22,7 +23,8 @@ class ExportButton;
 //     toolbar row       the tool's buttons, pickers and counts (toolbar(), spacing 8)
 //     ── location       where the list is (the explorer's breadcrumb), for the tools that have one
 //     ── progress       any widget the tool puts there, shown while its scan runs
-//     ── banner         the StatusBanner of the last deletion, shown while the model has a message
+//     ── banner         the StatusBanner of the last deletion, shown while the model has a message,
+//                       or how far a deletion that runs on has got
 //     ── notice         any widget the tool puts there (a warning about its results), when asked
 //     ── selection bar  the shared SelectionBar or a tool's own bar, shown while the list is tickable
 //     ──
@@ -74,6 +76,12 @@ public:
     // The banner of a model's last deletion: `message`, with "Annuler" running `undo` while
     // `undoable`.
     void setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo);
+    // While the model's deletion or undo runs on: the banner shows how far it got ("Mise à la
+    // corbeille… 1200 sur 3000") in place of the last message, without "Annuler". Nothing: the
+    // banner is the last message's again. Called for every new count (the banner alone changes)
+    // and from sync(); the start and the end of a batch ask for a sync.
+    void setDeletionProgress(const std::optional<DeletionBatch::Progress>& progress);
+    static QString progressText(const DeletionBatch::Progress& progress);
     StatusBanner* statusBanner() const { return banner_; }
     bool isStatusVisible() const;
 
@@ -123,6 +131,7 @@ private:
     Row addRow();
     static void setRowVisible(const Row& row, bool visible);
     static void place(const Row& row, QWidget* widget);
+    void showBanner();
 
     QHBoxLayout* toolbar_;
     Row location_;
@@ -131,6 +140,9 @@ private:
     Row notice_;
     Row selection_;
     StatusBanner* banner_;
+    std::optional<QString> message_;
+    StatusBanner::Undo undo_;
+    std::optional<DeletionBatch::Progress> deletion_;
     QStackedWidget* content_;
     ContentUnavailableView* error_ = nullptr;
     bool syncPending_ = false;

@@ -9,7 +9,9 @@
 
 namespace quillmere {
 
-ListToolModel::ListToolModel(QObject* parent) : QObject(parent) {}
+ListToolModel::ListToolModel(QObject* parent) : QObject(parent), batch_(new DeletionBatch(this)) {
+    connect(batch_, &DeletionBatch::progressChanged, this, &ListToolModel::deletionProgressChanged);
+}
 
 std::span<const ListToolModel::ChangeSignal> ListToolModel::changeSignals() {
     static constexpr std::array<ChangeSignal, 7> all{
@@ -21,10 +23,10 @@ std::span<const ListToolModel::ChangeSignal> ListToolModel::changeSignals() {
 }
 
 std::vector<Entry> ListToolModel::filteredEntries() const {
-    if (searchText_.isEmpty()) return entries_;
+    if (searchText_.isEmpty()) return *entries_;
     const QString needle = searchText_.toLower();
     std::vector<Entry> shown;
-    for (const Entry& entry : entries_) {
+    for (const Entry& entry : *entries_) {
         if (DisplayText::of(entry.url).toLower().contains(needle)) shown.push_back(entry);
     }
     return shown;
@@ -32,7 +34,7 @@ std::vector<Entry> ListToolModel::filteredEntries() const {
 
 int64_t ListToolModel::totalSize() const {
     int64_t total = 0;
-    for (const Entry& entry : entries_) total += entry.sizeBytes;
+    for (const Entry& entry : *entries_) total += entry.sizeBytes;
     return total;
 }
 
@@ -61,6 +63,7 @@ void ListToolModel::open(const FilePath& root) {
 void ListToolModel::scan() {
     if (!rootURL_) return;
     scan_.reset();  // the old scan stops here and never calls back
+    ++scanNumber_;
     deletions_.clear();
     setState(ToolState::scanning());
     setEntries({});
@@ -98,36 +101,48 @@ void ListToolModel::cancelScan() {
     setState(ToolState::loaded());
 }
 
-void ListToolModel::withScope(const std::function<void()>& body) {
-    std::optional<FolderAccessScope> temporary;
-    if (!scopedRoot_ && rootURL_) temporary.emplace(*rootURL_);
-    body();
+std::shared_ptr<FolderAccessScope> ListToolModel::batchScope() const {
+    if (scopedRoot_ || !rootURL_) return nullptr;
+    return std::make_shared<FolderAccessScope>(*rootURL_);
 }
 
 void ListToolModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
-    withScope([&] {
-        std::optional<DeletionOutcome> outcome = applyDeletion(entries_, urls, permanently);
-        if (!outcome) return;
-        deletions_.addRemoved(entries_, outcome->entries);
-        setEntries(std::move(outcome->entries));
-        setStatusMessage(std::move(outcome->message));
-        setUndoable(std::move(outcome->undoable));
-    });
+    if (batch_->isRunning()) return;
+    startDeletion(
+        *batch_, entries_, urls, permanently, rootURL_, batchScope(), [this] { return entries_; },
+        [this, scan = scanNumber_](DeletionOutcome outcome) { finishDeletion(std::move(outcome), scan); });
+}
+
+void ListToolModel::finishDeletion(DeletionOutcome outcome, uint64_t scan) {
+    // A scan still running (this one or a newer) may list these items again.
+    if (scan_ && !scan_->hasEnded()) {
+        for (const FilePath& path : outcome.removed) deletions_.add(path);
+    }
+    setEntries(std::move(outcome.entries));
+    setStatusMessage(std::move(outcome.message));
+    // Nothing removed: the earlier undo still holds. A scan started since has a list of its own,
+    // which no record of this deletion may be merged into.
+    if (!outcome.removed.empty() && scan == scanNumber_) setUndoable(std::move(outcome.undoable));
 }
 
 void ListToolModel::undoDeletion() {
-    if (!undoable_) return;
-    withScope([&] {
-        RestoreOutcome restored = applyRestore(*undoable_, entries_);
-        std::unordered_set<FilePath> listed;
-        for (const Entry& entry : restored.entries) listed.insert(entry.url);
-        for (const Entry& entry : undoable_->entries) {
-            if (listed.contains(entry.url)) deletions_.restore(entry.url);
-        }
-        setEntries(std::move(restored.entries));
-        setStatusMessage(std::move(restored.message));
-    });
+    if (!undoable_ || batch_->isRunning()) return;
+    // A record is used once, whatever comes of it: it goes as its undo starts.
+    UndoableDeletion record = std::move(*undoable_);
     setUndoable(std::nullopt);
+    startRestore(
+        *batch_, entries_, std::move(record), batchScope(), [this] { return entries_; },
+        [this, scan = scanNumber_](RestoreOutcome outcome) { finishRestore(std::move(outcome), scan); });
+}
+
+void ListToolModel::finishRestore(RestoreOutcome outcome, uint64_t scan) {
+    // What came back may be listed again by the running scan.
+    if (!deletions_.empty()) {
+        for (const FilePath& path : outcome.restored) deletions_.restore(path);
+    }
+    // Under a newer scan the entries are that scan's to list.
+    if (scan == scanNumber_) setEntries(std::move(outcome.entries));
+    setStatusMessage(std::move(outcome.message));
 }
 
 void ListToolModel::setState(ToolState state) {

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/DeletionBatch.h"
 #include "app/DeletionFlow.h"
 #include "app/FolderAccessScope.h"
 #include "app/ScanDeletions.h"
@@ -39,23 +40,29 @@ struct FolderChoice;
 //   default, read through startScan()), so tests feed scripted snapshots;
 // - the open folder's FolderAccessScope is held from its opening until another one is opened;
 //   deletions run inside a temporary one when none is held;
+// - a deletion or an undo is one DeletionBatch: it ends at once, or runs on off the main thread
+//   while deletionProgress() tells how far it got, and no other is taken meanwhile;
 // - what this model deleted while the current scan runs is kept in a ScanDeletions and taken out of
 //   every later snapshot, so a trashed entry does not come back with the scan; undo lets it back.
 class ListToolModel : public QObject {
     Q_OBJECT
 public:
     using ChangeSignal = void (ListToolModel::*)();
-    // The change signals of the properties above, for a view that syncs on every one of them.
+    // The change signals of the properties above, for a view that syncs on every one of them (a
+    // deletion's progress, which changes often, goes to ListToolFrame::setDeletionProgress).
     static std::span<const ChangeSignal> changeSignals();
 
     const ToolState& state() const { return state_; }
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& entries() const { return *entries_; }
     // What the scan has counted so far: files examined, folders measured.
     int64_t scanCompleted() const { return scanCompleted_; }
     bool isDiscovering() const { return isDiscovering_; }
     const std::optional<QString>& statusMessage() const { return statusMessage_; }
     const std::optional<UndoableDeletion>& undoable() const { return undoable_; }
     const QString& searchText() const { return searchText_; }
+    // While a deletion or an undo runs on: how far it got. Nothing else can be deleted meanwhile.
+    const std::optional<DeletionBatch::Progress>& deletionProgress() const { return batch_->progress(); }
+    bool isDeleting() const { return batch_->isRunning(); }
 
     // The entries whose path, lower-cased, contains the search text lower-cased (not trimmed);
     // all of them for an empty search. In list order.
@@ -73,9 +80,11 @@ public:
     // Stops a running scan; what it found so far becomes the finished list.
     void cancelScan();
     // Deletes (for good, or to the Trash) the listed entries whose path is in `urls`, also those
-    // the filter hides.
+    // the filter hides, each only if it is still what the scan listed. The outcome applies to the
+    // list as it is when the batch ends; a deletion in which nothing could be removed keeps the
+    // earlier undo. Ignored while another deletion or undo runs.
     void deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently);
-    // Puts the last move to the Trash back.
+    // Puts the last move to the Trash back. Ignored while a deletion runs.
     void undoDeletion();
 
 signals:
@@ -86,6 +95,7 @@ signals:
     void statusMessageChanged();
     void undoableChanged();
     void searchTextChanged();
+    void deletionProgressChanged();
 
 protected:
     explicit ListToolModel(QObject* parent = nullptr);
@@ -104,7 +114,10 @@ protected:
 private:
     void apply(FileScanner::ScanProgress snapshot);
     void complete();
-    void withScope(const std::function<void()>& body);
+    // The folder's access for the length of one batch, when the open folder's is not held.
+    std::shared_ptr<FolderAccessScope> batchScope() const;
+    void finishDeletion(DeletionOutcome outcome, uint64_t scan);
+    void finishRestore(RestoreOutcome outcome, uint64_t scan);
 
     void setState(ToolState state);
     void setEntries(std::vector<Entry> entries);
@@ -114,7 +127,7 @@ private:
     void setUndoable(std::optional<UndoableDeletion> undoable);
 
     ToolState state_;
-    std::vector<Entry> entries_;
+    SharedEntries entries_ = std::make_shared<const std::vector<Entry>>();  // shared with a batch
     int64_t scanCompleted_ = 0;
     bool isDiscovering_ = false;
     std::optional<QString> statusMessage_;
@@ -124,6 +137,9 @@ private:
     std::optional<FolderAccessScope> scopedRoot_;
     ScanDeletions deletions_;
     std::unique_ptr<StreamReceiver<FileScanner::ScanProgress>> scan_;
+    // Counts the scans started, so a batch that ends under a newer scan knows its list was replaced.
+    uint64_t scanNumber_ = 0;
+    DeletionBatch* batch_;
 };
 
 }  // namespace quillmere

@@ -18,6 +18,7 @@ ListToolSelection::ListToolSelection(ListToolFrame* view, Shown shown,
     confirmation_ =
         new DeleteConfirmation(view, [this, perform = std::move(deleteSelected)](
                                          const std::unordered_set<FilePath>& urls, bool permanently) {
+            if (!canDelete()) return;  // the model would refuse it: the ticks stay
             perform(urls, permanently);
             selection_->clear();
         });
@@ -30,7 +31,10 @@ ListToolSelection::ListToolSelection(ListToolFrame* view, Shown shown,
             selection_->replace(std::move(shownPaths));
         },
         [this] { selection_->clear(); },
-        [this] { confirmation_->request(PendingDeletion::many(selectedEntries())); }, view);
+        [this] {
+            if (canDelete()) confirmation_->request(PendingDeletion::many(selectedEntries()));
+        },
+        view);
     bar_->setObjectName(QStringLiteral("selectionBar"));
     view->setSelectionBar(bar_);
 
@@ -55,7 +59,7 @@ int64_t ListToolSelection::selectedSize(const std::vector<Entry>& shown) const {
 }
 
 void ListToolSelection::requestDeletion(const Entry& entry) {
-    confirmation_->request(PendingDeletion::single(entry));
+    if (canDelete()) confirmation_->request(PendingDeletion::single(entry));
 }
 
 void ListToolSelection::chooseFolder(std::function<void(const FolderChoice&)> handleImport) {
@@ -71,7 +75,9 @@ void ListToolSelection::chooseFolder(std::function<void(const FolderChoice&)> ha
 void ListToolSelection::syncBar(bool tickable, const std::vector<Entry>& shown) {
     const bool visible = tickable && !shown.empty();
     view_->setSelectionBarVisible(visible);
-    if (visible) bar_->setSelection(int64_t(selection_->size()), selectedSize(shown));
+    if (!visible) return;
+    bar_->setDeleteAllowed(canDelete());
+    bar_->setSelection(int64_t(selection_->size()), selectedSize(shown));
 }
 
 }  // namespace quillmere

@@ -42,19 +42,25 @@ public:
     // The size of the ticked entries among `shown`.
     int64_t selectedSize(const std::vector<Entry>& shown) const;
 
-    // Asks the confirmation for the one entry, labelled with its name.
+    // Whether the model takes a deletion now (false while one runs); asked live by the bar, the
+    // menus and the confirmation. Always true unless set.
+    void setCanDelete(std::function<bool()> canDelete) { canDelete_ = std::move(canDelete); }
+    bool canDelete() const { return !canDelete_ || canDelete_(); }
+
+    // Asks the confirmation for the one entry, labelled with its name; nothing while a deletion runs.
     void requestDeletion(const Entry& entry);
     // The folder picker, whose answer clears the ticks and goes to `handleImport`; nothing once
     // the view is gone.
     void chooseFolder(std::function<void(const FolderChoice&)> handleImport);
 
     // Shows the selection row while `tickable` (and `shown` has entries), with the count and the
-    // size of the ticked entries among `shown`.
+    // size of the ticked entries among `shown`, its trash button disabled while a deletion runs.
     void syncBar(bool tickable, const std::vector<Entry>& shown);
 
 private:
     ListToolFrame* view_;
     Shown shown_;
+    std::function<bool()> canDelete_;
     SelectionSet* selection_;
     EntrySortOrder* sortOrder_;
     DeleteConfirmation* confirmation_;

@@ -68,6 +68,7 @@ ListToolView::ListToolView(ListToolModel& model, Texts texts, QWidget* parent, C
         [this](const std::unordered_set<FilePath>& urls, bool permanently) {
             model_.deleteSelected(urls, permanently);
         });
+    ticks_->setCanDelete([this] { return !model_.isDeleting(); });
 
     welcome_ = new ToolWelcome(
         texts.welcomeIcon, texts.welcomeTitle, texts.welcomeMessage, texts.welcomeHint,
@@ -80,6 +81,8 @@ ListToolView::ListToolView(ListToolModel& model, Texts texts, QWidget* parent, C
 
     for (auto signal : ListToolModel::changeSignals())
         connect(&model_, signal, this, &ListToolFrame::requestSync);
+    connect(&model_, &ListToolModel::deletionProgressChanged, this,
+            [this] { setDeletionProgress(model_.deletionProgress()); });
 }
 
 SelectionSet& ListToolView::selection() const { return ticks_->selection(); }
@@ -90,6 +93,7 @@ std::vector<Entry> ListToolView::selectedEntries() const { return ticks_->select
 
 void ListToolView::setTable(EntryTableView* table) {
     table_ = table;
+    table_->setCanDelete([this] { return ticks_->canDelete(); });
     addContent(table_);
 }
 
@@ -117,7 +121,11 @@ void ListToolView::sync() {
     const ToolState& state = model_.state();
     const bool scanning = state.isScanning();
     const bool loaded = state.isLoaded();
-    const std::vector<Entry> shown = model_.filteredEntries();
+    // Without a filter the model's own list is shown: a list of 50,000 entries is not copied on
+    // every turn.
+    const bool filtering = !model_.searchText().isEmpty();
+    const std::vector<Entry> filtered = filtering ? model_.filteredEntries() : std::vector<Entry>{};
+    const std::vector<Entry>& shown = filtering ? filtered : model_.entries();
 
     choose_->setEnabled(!scanning);
     stop_->setVisible(scanning);
@@ -133,6 +141,7 @@ void ListToolView::sync() {
     }
 
     setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
+    setDeletionProgress(model_.deletionProgress());
     ticks_->syncBar(scanning || loaded, shown);
 
     if (!showStateContent(state, !model_.entries().empty(), welcome_, scanning_)) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/AccessibleWidgets.h"
+#include "app/DeletionBatch.h"
 #include "app/JsonSettingsFormat.h"
 #include "app/MainWindow.h"
 #include "app/SymbolIcon.h"
@@ -95,7 +96,11 @@ int run(int argc, char** argv) {
     }
     configure(application);
     MainWindow::open(ToolRegistry::all());
-    return application.exec();
+    const int status = application.exec();
+    // A deletion still running when the last window closed ends before the process does: an item
+    // is never left halfway into the Trash.
+    DeletionBatch::waitForAll();
+    return status;
 }
 
 }  // namespace quillmere::QuillmereApp

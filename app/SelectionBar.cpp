@@ -78,6 +78,12 @@ void SelectionBar::setTexts(Texts texts) {
     refresh();
 }
 
+void SelectionBar::setDeleteAllowed(bool allowed) {
+    if (allowed == deleteAllowed_) return;
+    deleteAllowed_ = allowed;
+    trash_->setEnabled(count_ >= 1 && deleteAllowed_);
+}
+
 QString SelectionBar::text() const { return text_->text(); }
 
 void SelectionBar::resizeEvent(QResizeEvent* event) {
@@ -119,7 +125,7 @@ void SelectionBar::refresh() {
     selectAll_->setVisible(!ticked);
     clear_->setVisible(ticked);
     trash_->setTint(Colors::named(NamedColor::Red, palette()));
-    trash_->setEnabled(ticked);
+    trash_->setEnabled(ticked && deleteAllowed_);
     fitText();
 }
 

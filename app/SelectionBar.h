@@ -37,6 +37,8 @@ public:
     void setTexts(Texts texts);
 
     void setSelection(int64_t selectedCount, int64_t selectedSize);
+    // While a deletion runs the trash button stays disabled, whatever is ticked.
+    void setDeleteAllowed(bool allowed);
     int64_t selectedCount() const { return count_; }
     int64_t selectedSize() const { return size_; }
 
@@ -61,6 +63,7 @@ private:
     Texts texts_;
     int64_t count_ = 0;
     int64_t size_ = 0;
+    bool deleteAllowed_ = true;
     QString symbolName_;
     QLabel* symbol_;
     ElidedLabel* text_;  // gives way first in a narrow window

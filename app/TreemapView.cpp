@@ -406,6 +406,7 @@ void TreemapView::showMenu(const Entry& entry, const QPoint& globalPos) {
     actions.onEnter = onActivate_ ? onActivate_ : ignore;
     actions.deleteTitle = QStringLiteral("Supprimer…");
     actions.onDelete = onDelete_ ? onDelete_ : ignore;
+    actions.canDelete = canDelete_;
     actions.popup(entry, this, globalPos);
 }
 

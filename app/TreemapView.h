@@ -57,6 +57,8 @@ public:
     void setEntries(std::vector<Entry> entries);
     int maxTiles() const { return maxTiles_; }
     void setMaxTiles(int maxTiles);
+    // Asked as a tile's menu opens: "Supprimer…" shows disabled while it answers false.
+    void setCanDelete(std::function<bool()> canDelete) { canDelete_ = std::move(canDelete); }
 
     const std::vector<Item>& shownItems() const { return items_; }
     const std::vector<Tile>& tiles() const { return tiles_; }
@@ -118,6 +120,7 @@ private:
     std::vector<Entry> entries_;
     EntryCallback onActivate_;
     EntryCallback onDelete_;
+    std::function<bool()> canDelete_;
     int maxTiles_;
     std::vector<Item> items_;
     std::vector<Tile> tiles_;

@@ -13,11 +13,11 @@ namespace {
 int buildCaches(const UiInvocation& invocation) {
     BuildCachesViewModel model;
     BuildCachesView view(model);
-    return runFolderSearch(model, view, invocation.folder);
+    return runFolderSearch(model, view, invocation);
 }
 
-const UiBenchRegistration buildCachesCommand({QStringLiteral("build-caches"), QStringLiteral("FOLDER"),
-                                              buildCaches});
+const UiBenchRegistration buildCachesCommand({QStringLiteral("build-caches"),
+                                              QStringLiteral("FOLDER [--trash-all]"), buildCaches});
 
 }  // namespace
 

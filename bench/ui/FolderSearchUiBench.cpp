@@ -4,11 +4,14 @@
 
 #include "app/FolderSearchView.h"
 #include "app/FolderSearchViewModel.h"
+#include "bench/ui/DeletionUiBench.h"
 #include "bench/ui/StallMeter.h"
+#include "bench/ui/UiBenchCommand.h"
 
 namespace quillmere::uibench {
 
-int runFolderSearch(FolderSearchViewModel& model, FolderSearchView& view, const FilePath& folder) {
+int runFolderSearch(FolderSearchViewModel& model, FolderSearchView& view, const UiInvocation& invocation) {
+    const FilePath& folder = invocation.folder;
     view.resize(900, 600);
     view.show();
     const StallReport report =
@@ -16,7 +19,7 @@ int runFolderSearch(FolderSearchViewModel& model, FolderSearchView& view, const 
     printReport(report);
     std::printf("folders_found\t%lld\nlisted\t%zu\nbytes\t%lld\n", static_cast<long long>(model.scanTotal()),
                 model.entries().size(), static_cast<long long>(model.totalSize()));
-    return 0;
+    return trashAllAndUndo(invocation, model, view.selection());
 }
 
 }  // namespace quillmere::uibench

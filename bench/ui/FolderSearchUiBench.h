@@ -9,8 +9,11 @@ class FolderSearchViewModel;
 
 namespace quillmere::uibench {
 
-// Shows `view` at 900 × 600, opens `folder` in `model` and runs the event loop to the final list;
-// prints the stall report, the folders found and the bytes they hold. Returns the exit status.
-int runFolderSearch(FolderSearchViewModel& model, FolderSearchView& view, const FilePath& folder);
+struct UiInvocation;
+
+// Shows `view` at 900 × 600, opens the invocation's folder in `model` and runs the event loop to
+// the final list; prints the stall report, the folders found and the bytes they hold; then, with
+// --trash-all, every folder found to the Trash and back (DeletionUiBench). Returns the exit status.
+int runFolderSearch(FolderSearchViewModel& model, FolderSearchView& view, const UiInvocation& invocation);
 
 }  // namespace quillmere::uibench

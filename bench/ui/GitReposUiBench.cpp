@@ -12,10 +12,11 @@ namespace {
 int gitRepos(const UiInvocation& invocation) {
     GitReposViewModel model;
     GitReposView view(model);
-    return runFolderSearch(model, view, invocation.folder);
+    return runFolderSearch(model, view, invocation);
 }
 
-const UiBenchRegistration gitReposCommand({QStringLiteral("git-repos"), QStringLiteral("FOLDER"), gitRepos});
+const UiBenchRegistration gitReposCommand({QStringLiteral("git-repos"),
+                                           QStringLiteral("FOLDER [--trash-all]"), gitRepos});
 
 }  // namespace
 

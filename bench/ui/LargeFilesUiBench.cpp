@@ -1,10 +1,12 @@
-// quillmere-ui-bench large-files FOLDER [--limit N]: "Gros fichiers" over FOLDER, the count at N
-// (500 by default), from the opening to the final list.
+// quillmere-ui-bench large-files FOLDER [--limit N] [--trash-all]: "Gros fichiers" over FOLDER, the
+// count at N (500 by default; any number, not only those the picker offers), from the opening to
+// the final list; then, with --trash-all, every file listed to the Trash and back (DeletionUiBench).
 
 #include <cstdio>
 
 #include "app/Tools/LargeFiles/LargeFilesView.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
+#include "bench/ui/DeletionUiBench.h"
 #include "bench/ui/StallMeter.h"
 #include "bench/ui/UiBenchCommand.h"
 
@@ -31,11 +33,11 @@ int largeFiles(const UiInvocation& invocation) {
     printReport(report);
     std::printf("files_examined\t%lld\nlisted\t%zu\n", static_cast<long long>(model.scanCompleted()),
                 model.entries().size());
-    return 0;
+    return trashAllAndUndo(invocation, model, view.selection());
 }
 
 const UiBenchRegistration largeFilesCommand({QStringLiteral("large-files"),
-                                             QStringLiteral("FOLDER [--limit N]"), largeFiles});
+                                             QStringLiteral("FOLDER [--limit N] [--trash-all]"), largeFiles});
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 //
 //   quillmere-ui-bench COMMAND FOLDER [OPTIONS...]
 //
-// Settings and recent folders go to a temporary folder, so the user's own are never touched.
+// Settings, recent folders and the home trash go to temporary folders, so the user's own are never
+// touched.
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QTemporaryDir data;  // the home trash of --trash-all: items of its file system go there
+    if (!data.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary data folder\n");
+        return 1;
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
 
     QApplication application(argc, argv);
     QuillmereApp::configure(application);

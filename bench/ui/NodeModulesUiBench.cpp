@@ -1,10 +1,12 @@
-// quillmere-ui-bench node-modules FOLDER: the node_modules finder over FOLDER, from the opening
-// to the final list (discovery, then every folder measured).
+// quillmere-ui-bench node-modules FOLDER [--trash-all]: the node_modules finder over FOLDER, from the
+// opening to the final list (discovery, then every folder measured); then, with --trash-all, every
+// folder found to the Trash and back (DeletionUiBench).
 
 #include <cstdio>
 
 #include "app/Tools/NodeModules/NodeModulesView.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
+#include "bench/ui/DeletionUiBench.h"
 #include "bench/ui/StallMeter.h"
 #include "bench/ui/UiBenchCommand.h"
 
@@ -23,11 +25,11 @@ int nodeModules(const UiInvocation& invocation) {
     printReport(report);
     std::printf("found\t%lld\nlisted\t%zu\nold\t%zu\n", static_cast<long long>(model.scanTotal()),
                 model.entries().size(), model.oldEntries().size());
-    return 0;
+    return trashAllAndUndo(invocation, model, view.selection());
 }
 
-const UiBenchRegistration nodeModulesCommand({QStringLiteral("node-modules"), QStringLiteral("FOLDER"),
-                                              nodeModules});
+const UiBenchRegistration nodeModulesCommand({QStringLiteral("node-modules"),
+                                              QStringLiteral("FOLDER [--trash-all]"), nodeModules});
 
 }  // namespace
 

@@ -118,7 +118,7 @@ TEST_F(DeletionFlowTest, AFolderAndItsOwnChildGoAsOneItem) {
             SCOPED_TRACE(std::string(permanently ? "permanently" : "to the Trash") +
                          (childFirst ? ", child first" : ", folder first"));
             const FilePath child = temp_.writeFile("repo/sub/notes.txt", "notes");
-            const Entry folderEntry{temp_ / "repo", "repo", 100, false, std::nullopt};
+            const Entry folderEntry{temp_ / "repo", "repo", 100, true, std::nullopt};
             const Entry childEntry{child, "notes.txt", 30, false, std::nullopt};
             const Entry other = file("other", 7);
             const std::vector<Entry> list = childFirst ? std::vector<Entry>{childEntry, folderEntry, other}

@@ -110,6 +110,7 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
         [this](const std::unordered_set<FilePath>& urls, bool permanently) {
             model_.deleteSelected(urls, permanently);
         });
+    ticks_->setCanDelete([this] { return !model_.isDeleting(); });
 
     welcome_ = new ToolWelcome(
         QStringLiteral("internaldrive"), QStringLiteral("Explorez votre espace disque"),
@@ -124,9 +125,11 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     table_ = new EntryTable(ticks_->sortOrder(), QStringLiteral("Nom"), true, ticks_->selection(), activate,
                             requestDeletion, this);
     table_->setObjectName(QStringLiteral("entryTable"));
+    table_->setCanDelete([this] { return ticks_->canDelete(); });
     table_->setAccessibleName(QStringLiteral("Espace disque"));
     treemap_ = new TreemapView({}, activate, requestDeletion, maxTreemapTiles, this);
     treemap_->setObjectName(QStringLiteral("treemap"));
+    treemap_->setCanDelete([this] { return ticks_->canDelete(); });
     treemap_->setAccessibleName(QStringLiteral("Treemap"));
     for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_, treemap_})
         addContent(content);
@@ -139,6 +142,8 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
           &FolderNavigatorViewModel::searchTextChanged, &FolderNavigatorViewModel::historyChanged}) {
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     }
+    connect(&model_, &FolderNavigatorViewModel::deletionProgressChanged, this,
+            [this] { setDeletionProgress(model_.deletionProgress()); });
     syncNow();
 }
 
@@ -245,6 +250,7 @@ void DiskUsageView::sync() {
         progress_->setProgress(model_.scanFraction(), model_.scanCompleted(), model_.scanTotal());
 
     setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
+    setDeletionProgress(model_.deletionProgress());
     ticks_->syncBar(!useTreemap_ && (scanning || loaded), shown);
     fitToolbar();  // the buttons shown changed, and so did the room they need
 

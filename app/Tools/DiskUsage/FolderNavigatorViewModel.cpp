@@ -1,6 +1,7 @@
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/ChangeOnly.h"
 #include "app/DisplayText.h"
@@ -13,7 +14,11 @@ FolderNavigatorViewModel::FolderNavigatorViewModel(QObject* parent)
       streamSource_([](const FilePath& folder, bool useCache) {
           return FileScanner::directEntriesStream(folder, useCache);
       }),
-      invalidation_([](const FilePath& folder) { FileScanner::invalidateCache(folder); }) {}
+      invalidation_([](const FilePath& folder) { FileScanner::invalidateCache(folder); }),
+      batch_(new DeletionBatch(this)) {
+    connect(batch_, &DeletionBatch::progressChanged, this,
+            &FolderNavigatorViewModel::deletionProgressChanged);
+}
 
 // The receiver goes first: destroying it cancels the listing before the rest of the model goes.
 FolderNavigatorViewModel::~FolderNavigatorViewModel() { scanTask_.reset(); }
@@ -25,17 +30,17 @@ bool FolderNavigatorViewModel::nameMatches(const Entry& entry, const QString& lo
 }
 
 std::vector<Entry> FolderNavigatorViewModel::filteredEntries() const {
-    if (searchText_.isEmpty()) return entries_;
+    if (searchText_.isEmpty()) return *entries_;
     const QString search = searchText_.toLower();
     std::vector<Entry> shown;
-    std::copy_if(entries_.begin(), entries_.end(), std::back_inserter(shown),
+    std::copy_if(entries_->begin(), entries_->end(), std::back_inserter(shown),
                  [&](const Entry& entry) { return nameMatches(entry, search); });
     return shown;
 }
 
 int64_t FolderNavigatorViewModel::currentTotalSize() const {
     int64_t total = 0;
-    for (const Entry& entry : entries_) total += entry.sizeBytes;
+    for (const Entry& entry : *entries_) total += entry.sizeBytes;
     return total;
 }
 
@@ -130,34 +135,67 @@ void FolderNavigatorViewModel::cancelScan() {
 }
 
 void FolderNavigatorViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
-    std::optional<DeletionOutcome> outcome = applyDeletion(entries_, urls, permanently);
-    if (!outcome) return;
-    scanDeletions_.addRemoved(entries_, outcome->entries);
-    if (scanTask_ && !scanTask_->hasEnded()) changedDuringListing_ = true;
-    setEntries(std::move(outcome->entries));
-    setStatusMessage(std::move(outcome->message));
-    setUndoable(std::move(outcome->undoable));
-    invalidateCurrent();
+    if (batch_->isRunning() || !currentURL_) return;
+    startDeletion(
+        *batch_, entries_, urls, permanently, rootURL_, nullptr, [this] { return entries_; },
+        [this, listing = listingNumber_, folder = *currentURL_](DeletionOutcome outcome) {
+            finishDeletion(std::move(outcome), listing, folder);
+        });
+}
+
+void FolderNavigatorViewModel::finishDeletion(DeletionOutcome outcome, uint64_t listing,
+                                              const FilePath& folder) {
+    // A listing still running (of this folder or another) may list these items again.
+    if (scanTask_ && !scanTask_->hasEnded()) {
+        for (const FilePath& path : outcome.removed) scanDeletions_.add(path);
+    }
+    setEntries(std::move(outcome.entries));
+    setStatusMessage(std::move(outcome.message));
+    // Nothing removed: the earlier undo still holds. Shown in another folder since, the list is not
+    // the one the record would go back into.
+    if (!outcome.removed.empty() && listing == listingNumber_) setUndoable(std::move(outcome.undoable));
+    forgetListingsOfBatch(folder);
 }
 
 void FolderNavigatorViewModel::undoDeletion() {
-    if (!undoable_) return;
-    RestoreOutcome restored = applyRestore(*undoable_, entries_);
-    // What came back may be listed again by the running listing.
-    std::unordered_set<FilePath> listed;
-    for (const Entry& entry : restored.entries) listed.insert(entry.url);
-    for (const Entry& entry : undoable_->entries) {
-        if (listed.contains(entry.url)) scanDeletions_.restore(entry.url);
-    }
-    if (scanTask_ && !scanTask_->hasEnded()) changedDuringListing_ = true;
-    setEntries(std::move(restored.entries));
-    setStatusMessage(std::move(restored.message));
+    if (!undoable_ || batch_->isRunning() || !currentURL_) return;
+    // A record is used once, whatever comes of it: it goes as its undo starts.
+    UndoableDeletion record = std::move(*undoable_);
     setUndoable(std::nullopt);
-    invalidateCurrent();
+    startRestore(
+        *batch_, entries_, std::move(record), nullptr, [this] { return entries_; },
+        [this, listing = listingNumber_, folder = *currentURL_](RestoreOutcome outcome) {
+            finishRestore(std::move(outcome), listing, folder);
+        });
+}
+
+void FolderNavigatorViewModel::finishRestore(RestoreOutcome restored, uint64_t listing,
+                                             const FilePath& folder) {
+    // What came back may be listed again by the running listing.
+    if (!scanDeletions_.empty()) {
+        for (const FilePath& path : restored.restored) scanDeletions_.restore(path);
+    }
+    // The entries go back into their own folder's list only.
+    if (listing == listingNumber_) setEntries(std::move(restored.entries));
+    setStatusMessage(std::move(restored.message));
+    forgetListingsOfBatch(folder);
+}
+
+void FolderNavigatorViewModel::forgetListingsOfBatch(const FilePath& folder) {
+    if (scanTask_ && !scanTask_->hasEnded()) changedDuringListing_ = true;
+    std::vector<FilePath> folders{folder};
+    for (FilePath& visited : std::exchange(listedDuringBatch_, {})) folders.push_back(std::move(visited));
+    if (currentURL_) folders.push_back(*currentURL_);
+    std::unordered_set<FilePath> done;
+    for (const FilePath& each : folders) {
+        if (done.insert(each).second) invalidation_(each);
+    }
 }
 
 void FolderNavigatorViewModel::navigate(FilePath folder, bool useCache) {
     scanTask_.reset();  // cancels the listing of the folder left, whose snapshots never arrive
+    ++listingNumber_;
+    if (batch_->isRunning()) listedDuringBatch_.push_back(folder);
     scanDeletions_.clear();
     changedDuringListing_ = false;
     setCurrentURL(folder);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/BreadcrumbItem.h"
+#include "app/DeletionBatch.h"
 #include "app/DeletionFlow.h"
 #include "app/FolderAccessScope.h"
 #include "app/Platform.h"
@@ -33,6 +34,10 @@ namespace quillmere {
 // StreamReceiver: a new visit replaces it, which cancels the old listing, so only the newest one
 // ever changes the model. Cache invalidations are synchronous, so a refresh lists the folder it
 // was asked on at once, never later after the user moved on.
+//
+// A deletion or an undo is one DeletionBatch: it ends at once, or runs on off the main thread while
+// deletionProgress() tells how far it got, and no other is taken meanwhile. The user may go to
+// other folders in the meantime: its outcome then applies to the folder shown at its end.
 class FolderNavigatorViewModel : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +57,7 @@ public:
     void setCacheInvalidation(CacheInvalidation invalidation) { invalidation_ = std::move(invalidation); }
 
     const State& state() const { return state_; }
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& entries() const { return *entries_; }
     const std::optional<FilePath>& rootURL() const { return rootURL_; }
     const std::optional<FilePath>& currentURL() const { return currentURL_; }
     int64_t scanCompleted() const { return scanCompleted_; }
@@ -61,6 +66,9 @@ public:
     const std::optional<UndoableDeletion>& undoable() const { return undoable_; }
     const QString& searchText() const { return searchText_; }
     void setSearchText(const QString& text);
+    // While a deletion or an undo runs on: how far it got. Nothing else can be deleted meanwhile.
+    const std::optional<DeletionBatch::Progress>& deletionProgress() const { return batch_->progress(); }
+    bool isDeleting() const { return batch_->isRunning(); }
 
     // The entries whose own name holds the search text (case ignored, text not trimmed), in list
     // order; all of them without a search text.
@@ -91,11 +99,14 @@ public:
     void refreshCurrent();
     // Stops the listing; what was sized so far stays as a finished list.
     void cancelScan();
-    // Removes the listed entries whose path is in `urls` (to the Trash, or for good), then drops the
-    // current folder's cached listing and the cached sizes. Parent folders keep their listings,
-    // with the old sizes, until they are refreshed.
+    // Removes the listed entries whose path is in `urls` (to the Trash, or for good), each only if
+    // it is still what the listing saw, reached from the root without following a link below it;
+    // then drops the folder's cached listing and the cached sizes. Parent folders keep their
+    // listings, with the old sizes, until they are refreshed. A deletion in which nothing could be
+    // removed keeps the earlier undo. Ignored while another deletion or undo runs.
     void deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently);
     // Brings back what the last move to the Trash took, then drops the caches as a deletion does.
+    // Ignored while a deletion runs.
     void undoDeletion();
 
 signals:
@@ -109,12 +120,18 @@ signals:
     void undoableChanged();
     void searchTextChanged();
     void historyChanged();
+    void deletionProgressChanged();
 
 private:
     void navigate(FilePath folder, bool useCache);  // by value: callers may pass a listed entry's path
     void apply(FileScanner::ScanProgress snapshot);
     void complete(const FilePath& folder);
     void invalidateCurrent();
+    void finishDeletion(DeletionOutcome outcome, uint64_t listing, const FilePath& folder);
+    void finishRestore(RestoreOutcome restored, uint64_t listing, const FilePath& folder);
+    // After a batch: the folder it worked in and those visited while it ran lose their cached
+    // listings (and every cached size goes), and a listing still running is dropped at its end.
+    void forgetListingsOfBatch(const FilePath& folder);
 
     void setState(State state);
     void setEntries(std::vector<Entry> entries);
@@ -126,7 +143,7 @@ private:
     void setUndoable(std::optional<UndoableDeletion> record);
 
     State state_;
-    std::vector<Entry> entries_;
+    SharedEntries entries_ = std::make_shared<const std::vector<Entry>>();  // shared with a batch
     std::optional<FilePath> rootURL_;
     std::optional<FilePath> currentURL_;
     int64_t scanCompleted_ = 0;
@@ -142,9 +159,14 @@ private:
     // the disk changed under it, so that what it stores in the listing cache is dropped again.
     ScanDeletions scanDeletions_;
     bool changedDuringListing_ = false;
+    // Counts the visits, so a batch that ends under another knows the list is no longer its own;
+    // and the folders visited while a batch ran.
+    uint64_t listingNumber_ = 0;
+    std::vector<FilePath> listedDuringBatch_;
 
     StreamSource streamSource_;
     CacheInvalidation invalidation_;
+    DeletionBatch* batch_;  // a child: destroyed last, after the members above
 };
 
 }  // namespace quillmere

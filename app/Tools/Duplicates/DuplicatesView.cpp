@@ -155,7 +155,10 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
             selection_->replace(model_.redundantURLs());
         },
         [this] { clearTicks(); },
-        [this] { confirmation_->request(PendingDeletion::many(selectedEntries())); }, this);
+        [this] {
+            if (!model_.isDeleting()) confirmation_->request(PendingDeletion::many(selectedEntries()));
+        },
+        this);
     selectionBar_->setObjectName(QStringLiteral("selectionBar"));
     selectionBar_->setTexts({QStringLiteral("Cochez les copies à supprimer"),
                              QStringLiteral("Cocher les doublons (garder 1 par groupe)"),
@@ -197,7 +200,10 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
     actions.onActivate = [](const Entry& copy) { EntryActions::reveal(copy); };
     actions.deleteTitle = QStringLiteral("Supprimer…");
     actions.separatorBeforeDelete = false;
-    actions.onDelete = [this](const Entry& copy) { confirmation_->request(PendingDeletion::single(copy)); };
+    actions.onDelete = [this](const Entry& copy) {
+        if (!model_.isDeleting()) confirmation_->request(PendingDeletion::single(copy));
+    };
+    actions.canDelete = [this] { return !model_.isDeleting(); };
     list_ = new DuplicateGroupList(*selection_, std::move(actions), this);
     connect(list_->groupModel(), &DuplicateGroupListModel::copyToggled, this,
             [this](const FilePath& url, bool) { carriedOver_.erase(url); });
@@ -220,6 +226,8 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
         connect(&model_, signal, this, &ListToolFrame::requestSync);
     }
     connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
+    connect(&model_, &DuplicatesViewModel::deletionProgressChanged, this,
+            [this] { setDeletionProgress(model_.deletionProgress()); });
     for (QWidget* content : {static_cast<QWidget*>(welcome_), progress_, static_cast<QWidget*>(list_),
                              static_cast<QWidget*>(noDuplicate_)}) {
         addContent(content);
@@ -259,6 +267,7 @@ void DuplicatesView::clearTicks() {
 }
 
 void DuplicatesView::performDeletion(const std::unordered_set<FilePath>& urls, bool permanently) {
+    if (model_.isDeleting()) return;  // the model would refuse it: the ticks stay
     std::unordered_set<FilePath> confirmed = urls;
     for (const DuplicateGroup& group : model_.groups()) {
         const auto asked = [&](const Entry& copy) { return confirmed.contains(copy.url); };
@@ -328,12 +337,14 @@ void DuplicatesView::sync() {
     StatusBanner::Undo undo;
     if (model_.canUndo()) undo = [this] { model_.undoDeletion(); };
     setStatus(model_.statusMessage(), std::move(undo));
+    setDeletionProgress(model_.deletionProgress());
     setNoticeVisible(model_.truncated());
 
     setSelectionBarVisible(showsSelectionBar());
     if (showsSelectionBar()) {
         const auto count = int64_t(selection_->size());
         const int64_t size = selectedSize();
+        selectionBar_->setDeleteAllowed(!model_.isDeleting());
         // Redrawing the bar renders its symbol again: only for a change.
         if (count != selectionBar_->selectedCount() || size != selectionBar_->selectedSize()) {
             selectionBar_->setSelection(count, size);

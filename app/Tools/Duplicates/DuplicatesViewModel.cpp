@@ -1,7 +1,10 @@
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "app/ChangeOnly.h"
@@ -16,12 +19,35 @@ namespace quillmere {
 
 using DuplicateFinder::DuplicateProgress;
 
+namespace {
+
+// The groups without the copies that are `gone`, each group kept (with its id) only while two
+// copies or more remain.
+template <class Gone>
+std::vector<DuplicateGroup> withoutRemoved(const std::vector<DuplicateGroup>& groups, const Gone& gone) {
+    std::vector<DuplicateGroup> remaining;
+    remaining.reserve(groups.size());
+    for (const DuplicateGroup& group : groups) {
+        DuplicateGroup kept(group.id, {});
+        for (const Entry& copy : group.entries) {
+            if (!gone(copy.url)) kept.entries.push_back(copy);
+        }
+        if (kept.entries.size() >= 2) remaining.push_back(std::move(kept));
+    }
+    return remaining;
+}
+
+}  // namespace
+
 DuplicatesViewModel::DuplicatesViewModel(QObject* parent)
     : QObject(parent),
       minimumSize_(Settings::duplicatesMinSize()),
       streamSource_([](const FilePath& under, int64_t minimumSize) {
           return DuplicateFinder::stream(under, minimumSize);
-      }) {}
+      }),
+      batch_(new DeletionBatch(this)) {
+    connect(batch_, &DeletionBatch::progressChanged, this, &DuplicatesViewModel::deletionProgressChanged);
+}
 
 DuplicatesViewModel::~DuplicatesViewModel() = default;
 
@@ -120,6 +146,8 @@ void DuplicatesViewModel::scan() {
     if (!rootURL_) return;
     // The running search, if any, stops here and never reaches the model again.
     scanTask_.reset();
+    ++searchNumber_;
+    deletions_.clear();
     setState(State::scanning());
     setGroups({});
     setScanned(0);
@@ -136,6 +164,10 @@ void DuplicatesViewModel::apply(DuplicateProgress progress) {
     setScanned(progress.scanned);
     setHashing(progress.phase == DuplicateProgress::Phase::hashing);
     if (progress.phase == DuplicateProgress::Phase::done) {
+        if (!deletions_.empty()) {
+            progress.groups = withoutRemoved(progress.groups,
+                                             [&](const FilePath& copy) { return deletions_.covers(copy); });
+        }
         setGroups(std::move(progress.groups));
         setTruncated(progress.truncated);
     }
@@ -167,13 +199,14 @@ void DuplicatesViewModel::setMinimumSize(int64_t bytes) {
     if (rootURL_) scan();
 }
 
-void DuplicatesViewModel::withScope(const std::function<void()>& body) {
-    std::optional<FolderAccessScope> temporary;
-    if (!scopedRoot_ && rootURL_) temporary.emplace(*rootURL_);
-    body();
+std::shared_ptr<FolderAccessScope> DuplicatesViewModel::batchScope() const {
+    if (scopedRoot_ || !rootURL_) return nullptr;
+    return std::make_shared<FolderAccessScope>(*rootURL_);
 }
 
 void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
+    if (batch_->isRunning()) return;
+    const auto askedAt = std::chrono::steady_clock::now();
     std::vector<Entry> targets;
     for (const DuplicateGroup& group : groups_) {
         for (const Entry& copy : group.entries) {
@@ -181,49 +214,104 @@ void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& url
         }
     }
     if (targets.empty()) return;
-    std::vector<DuplicateGroup> previous = groups_;
-
-    withScope([&] {
-        const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(groups_, urls);
-        FileRemover::RemovalResult result = FileRemover::remove(plan.toRemove, permanently);
-        result.failures.insert(result.failures.end(), plan.refused.begin(), plan.refused.end());
-
-        const std::unordered_set<FilePath> removed(result.removed.begin(), result.removed.end());
-        std::vector<DuplicateGroup> remaining;
-        for (const DuplicateGroup& group : groups_) {
-            DuplicateGroup kept(group.id, {});
-            for (const Entry& copy : group.entries) {
-                if (!removed.contains(copy.url)) kept.entries.push_back(copy);
+    // Read by the batch's thread until it has ended, by the main thread afterwards.
+    struct Batch {
+        std::vector<DuplicateGroup> previous;
+        std::vector<Entry> targets;
+        std::unordered_set<FilePath> urls;
+        FileRemover::RemovalResult result;
+    };
+    auto state = std::make_shared<Batch>(Batch{groups_, std::move(targets), urls, {}});
+    FileRemover::RemovalOptions options;
+    options.scope = rootURL_;
+    batch_->start(
+        permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, state->targets.size(),
+        [state, permanently, options, access = batchScope()](const DeletionBatch::Report& report) {
+            // The check reads every copy again: on the batch's thread too.
+            const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(state->previous, state->urls);
+            std::unordered_map<FilePath, const Entry*> listed;
+            for (const DuplicateGroup& group : state->previous) {
+                for (const Entry& copy : group.entries) listed.emplace(copy.url, &copy);
             }
-            if (kept.entries.size() >= 2) remaining.push_back(std::move(kept));
-        }
-        int64_t freed = 0;
-        for (const Entry& target : targets) {
-            if (removed.contains(target.url)) freed += target.sizeBytes;
-        }
-        setGroups(std::move(remaining));
-        setStatusMessage(removalMessage(result, freed, permanently));
-        if (result.canUndo()) {
-            setUndoSnapshot(UndoSnapshot{std::move(previous), result.trashed});
-        } else {
-            setUndoSnapshot(std::nullopt);
-        }
-    });
+            std::vector<FileRemover::RemovalTarget> items;
+            items.reserve(plan.toRemove.size());
+            for (const FilePath& path : plan.toRemove)
+                items.push_back(FileRemover::RemovalTarget::of(*listed.at(path)));
+            FileRemover::RemovalOptions reporting = options;
+            const std::size_t refused = plan.refused.size();
+            reporting.progress = [&report, refused](std::size_t handled) { report(refused + handled); };
+            state->result = FileRemover::remove(items, permanently, reporting);
+            state->result.failures.insert(state->result.failures.end(), plan.refused.begin(),
+                                          plan.refused.end());
+        },
+        [this, state, permanently, search = searchNumber_] {
+            finishDeletion(std::move(state->previous), state->targets, std::move(state->result), permanently,
+                           search);
+        },
+        askedAt);
+}
+
+void DuplicatesViewModel::finishDeletion(std::vector<DuplicateGroup> previous,
+                                         const std::vector<Entry>& targets, FileRemover::RemovalResult result,
+                                         bool permanently, uint64_t search) {
+    std::unordered_set<std::string_view> removed;  // views of the result's paths: no copies
+    removed.reserve(result.removed.size());
+    for (const FilePath& path : result.removed) removed.insert(path.bytes());
+    // A newer search may have read these copies before they went.
+    if (scanTask_ && !scanTask_->hasEnded()) {
+        for (const FilePath& path : result.removed) deletions_.add(path);
+    }
+    int64_t freed = 0;
+    for (const Entry& target : targets) {
+        if (removed.contains(target.url.bytes())) freed += target.sizeBytes;
+    }
+    setGroups(withoutRemoved(groups_, [&](const FilePath& copy) { return removed.contains(copy.bytes()); }));
+    setStatusMessage(removalMessage(result, freed, permanently));
+    // Nothing removed: the earlier undo still holds. Under a newer search the groups of before
+    // belong to another list.
+    if (result.removed.empty() || search != searchNumber_) return;
+    if (result.canUndo()) {
+        setUndoSnapshot(UndoSnapshot{std::move(previous), std::move(result.trashed)});
+    } else {
+        setUndoSnapshot(std::nullopt);
+    }
 }
 
 void DuplicatesViewModel::undoDeletion() {
-    if (!undoSnapshot_) return;
-    withScope([&] {
-        const FileRemover::RemovalResult result = FileRemover::restore(undoSnapshot_->trashed);
-        if (result.allSucceeded()) {
-            setGroups(undoSnapshot_->groups);
-            setStatusMessage(QStringLiteral("Suppression annulée."));
-        } else {
-            setStatusMessage(QStringLiteral("Restauration partielle : %1 en échec.")
-                                 .arg(QString::number(result.failures.size())));
-        }
-    });
+    if (!undoSnapshot_ || batch_->isRunning()) return;
+    // A snapshot is used once, whatever comes of it: it goes as its undo starts.
+    struct Batch {
+        UndoSnapshot snapshot;
+        FileRemover::RemovalResult result;
+    };
+    auto state = std::make_shared<Batch>(Batch{std::move(*undoSnapshot_), {}});
     setUndoSnapshot(std::nullopt);
+    batch_->start(
+        DeletionBatch::Kind::restore, state->snapshot.trashed.size(),
+        [state, access = batchScope()](const DeletionBatch::Report& report) {
+            FileRemover::RemovalOptions options;
+            options.progress = report;
+            state->result = FileRemover::restore(state->snapshot.trashed, options);
+            std::vector<FileRemover::TrashedItem>().swap(
+                state->snapshot.trashed);  // freed here, not in the window
+        },
+        [this, state, search = searchNumber_] {
+            finishRestore(std::move(state->snapshot), state->result, search);
+        });
+}
+
+void DuplicatesViewModel::finishRestore(UndoSnapshot snapshot, const FileRemover::RemovalResult& result,
+                                        uint64_t search) {
+    if (!deletions_.empty()) {
+        for (const FilePath& path : result.removed) deletions_.restore(path);
+    }
+    if (result.allSucceeded()) {
+        if (search == searchNumber_) setGroups(std::move(snapshot.groups));
+        setStatusMessage(QStringLiteral("Suppression annulée."));
+    } else {
+        setStatusMessage(QStringLiteral("Restauration partielle : %1 en échec.")
+                             .arg(QString::number(result.failures.size())));
+    }
 }
 
 void DuplicatesViewModel::setState(State state) {

@@ -10,8 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/DeletionBatch.h"
 #include "app/FolderAccessScope.h"
 #include "app/Platform.h"
+#include "app/ScanDeletions.h"
 #include "app/StreamReceiver.h"
 #include "app/ToolState.h"
 #include "core/DuplicateFinder.h"
@@ -32,6 +34,9 @@ namespace quillmere {
 // modification time), and so is a copy that stays: a file changed since the search, or a copy
 // whose group would keep no intact copy, is left in place and counted as a failure. Only a group
 // whose every copy is asked for may lose them all.
+//
+// A deletion (the check included) or an undo is one DeletionBatch: it ends at once, or runs on off
+// the main thread while deletionProgress() tells how far it got, and no other is taken meanwhile.
 class DuplicatesViewModel : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +67,9 @@ public:
     const std::optional<FilePath>& rootURL() const { return rootURL_; }
 
     bool canUndo() const { return undoSnapshot_.has_value(); }
+    // While a deletion or an undo runs on: how far it got. Nothing else can be deleted meanwhile.
+    const std::optional<DeletionBatch::Progress>& deletionProgress() const { return batch_->progress(); }
+    bool isDeleting() const { return batch_->isRunning(); }
     // Every copy of every group, group after group.
     std::vector<Entry> allEntries() const;
     // Over all groups, whatever the search text.
@@ -83,7 +91,12 @@ public:
     // Saves a new size and searches the open folder again; the current size changes nothing.
     void setMinimumSize(int64_t bytes);
 
+    // Removes the copies whose path is in `urls` that pass the check, each only if it is still the
+    // file the search saw, reached from the searched folder without following a link below it. A
+    // deletion in which nothing could be removed keeps the earlier undo. Ignored while another
+    // deletion or undo runs.
     void deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently);
+    // Ignored while a deletion runs.
     void undoDeletion();
 
     // Where searches come from; the core's search unless a test replaces it.
@@ -99,6 +112,7 @@ signals:
     void searchTextChanged();
     void minimumSizeChanged();
     void canUndoChanged();
+    void deletionProgressChanged();
 
 private:
     struct UndoSnapshot {
@@ -111,7 +125,11 @@ private:
     void scan();
     void apply(DuplicateFinder::DuplicateProgress progress);
     void finishScan();
-    void withScope(const std::function<void()>& body);
+    // The folder's access for the length of one batch, when the open folder's is not held.
+    std::shared_ptr<FolderAccessScope> batchScope() const;
+    void finishDeletion(std::vector<DuplicateGroup> previous, const std::vector<Entry>& targets,
+                        FileRemover::RemovalResult result, bool permanently, uint64_t search);
+    void finishRestore(UndoSnapshot snapshot, const FileRemover::RemovalResult& result, uint64_t search);
 
     void setState(State state);
     void setGroups(std::vector<DuplicateGroup> groups);
@@ -133,11 +151,16 @@ private:
     std::optional<FolderAccessScope> scopedRoot_;
     std::unique_ptr<StreamReceiver<DuplicateFinder::DuplicateProgress>> scanTask_;
     std::optional<UndoSnapshot> undoSnapshot_;
+    // Counts the searches started, so a batch that ends under a newer search leaves its groups
+    // alone; and what was removed while the current search runs, kept out of its groups.
+    uint64_t searchNumber_ = 0;
+    ScanDeletions deletions_;
 
     // The lower-cased path of every copy, group after group, made at the first filtering of a list
     // of groups so the filter does not rebuild thousands of texts on each read.
     mutable std::vector<QString> lowerPaths_;
     StreamSource streamSource_;
+    DeletionBatch* batch_;  // a child: destroyed last, after the members above
 };
 
 }  // namespace quillmere

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/DeletionBatch.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/AppTestEnvironment.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     testing::prepareEnvironment(home.path());
     QApplication application(argc, argv);
     testing::configureApplication(application);
+    // A shot that deletes shows the outcome at once.
+    DeletionBatch::setPatience(DeletionBatch::untilDone);
     // Shots show what a French user reads, whatever locale this machine runs in.
     SizeFormatter::setDecimalSeparator(",");
 

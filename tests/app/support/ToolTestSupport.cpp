@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 
+#include "app/DeletionBatch.h"
 #include "app/LinkButton.h"
 #include "app/StatusBanner.h"
 #include "tests/app/support/AppTestEnvironment.h"
@@ -15,6 +16,7 @@ void ToolTest::SetUp() {
 
 void ToolTest::TearDown() {
     resetApplicationState();
+    DeletionBatch::waitForAll();  // a batch a test let run on ends before its files go
     deliverPending();
     HomeTrashTest::TearDown();
 }

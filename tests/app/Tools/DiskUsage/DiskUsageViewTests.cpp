@@ -18,6 +18,7 @@
 #include "app/ElidedLabel.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
+#include "app/ProminentButton.h"
 #include "app/ScanProgressBar.h"
 #include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
@@ -30,6 +31,7 @@
 #include "app/TreemapView.h"
 #include "core/FileScanner.h"
 #include "core/SizeFormatter.h"
+#include "tests/app/support/HeldDeletions.h"
 #include "tests/app/support/ToolTestSupport.h"
 
 namespace quillmere {
@@ -325,6 +327,52 @@ TEST_F(DiskUsageViewTest, ANarrowWindowKeepsTheButtonsSymbolsAlone) {
     deliverPending();
     EXPECT_FALSE(choose->isCompact());
     EXPECT_EQ(choose->text(), "Choisir un dossier");
+}
+
+// Whether the deletion item, the last of the menu a right click at `position` opens, is enabled;
+// the menu is closed again.
+template <class Widget>
+bool lastMenuItemEnabled(Widget* owner, QWidget* receiver, const QPoint& position) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, receiver->mapToGlobal(position));
+    QCoreApplication::sendEvent(receiver, &event);
+    auto* menu = owner->template findChild<QMenu*>();
+    EXPECT_NE(menu, nullptr);
+    if (menu == nullptr) return false;
+    const bool enabled = menu->actions().back()->isEnabled();
+    menu->close();
+    deliverPending();  // the menu goes
+    return enabled;
+}
+
+TEST_F(DiskUsageViewTest, WhileADeletionRunsOnTheBannerCountsItAndNoRowOrTileDeletes) {
+    openRootLoaded();
+    makeView();
+    auto* table = widget<EntryTable>("entryTable");
+    auto* bar = widget<SelectionBar>("selectionBar");
+    view_->selection().replace({children_[1].url, children_[2].url});
+    deliverPending();
+
+    testing::HeldDeletions held;
+    click(bar->trashButton());
+    confirm(DeleteConfirmation::Choice::permanently);
+    ASSERT_TRUE(held.waitUntilHeld());
+    ASSERT_TRUE(testing::waitFor([&] {
+        return view_->statusBanner()->message() == QStringLiteral("Suppression définitive… 1 sur 2");
+    })) << view_->statusBanner()->message().toStdString();
+    view_->selection().insert(children_[0].url);
+    deliverPending();
+    EXPECT_FALSE(bar->trashButton()->isEnabled());
+    EXPECT_FALSE(lastMenuItemEnabled(table, table->viewport(), rowCentre("a")));
+    click(widget<DisplayModePicker>("displayModePicker")->treemapSegment());
+    auto* treemap = widget<TreemapView>("treemap");
+    EXPECT_FALSE(lastMenuItemEnabled(treemap, treemap, tileCentre("a").toPoint()));
+
+    held.release();
+    ASSERT_TRUE(testing::waitFor([&] { return !model_->isDeleting(); }));
+    deliverPending();
+    EXPECT_FALSE(testing::exists(children_[1].url) || testing::exists(children_[2].url));
+    EXPECT_TRUE(view_->statusBanner()->message().endsWith(QStringLiteral(" supprimé(s) définitivement.")));
+    EXPECT_TRUE(lastMenuItemEnabled(treemap, treemap, tileCentre("a").toPoint()));
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/RecentFolders.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "core/FileScanner.h"
+#include "tests/app/support/HeldDeletions.h"
 #include "tests/app/support/RecordingPlatform.h"
 #include "tests/app/support/ScriptedStream.h"
 #include "tests/support/HomeTrashTest.h"
@@ -24,8 +30,10 @@ namespace {
 
 using FileScanner::ScanProgress;
 using State = FolderNavigatorViewModel::State;
+using testing::contents;
 using testing::deliverPending;
 using testing::exists;
+using testing::waitFor;
 
 template <class Predicate>
 bool processEventsUntil(Predicate done) {
@@ -421,6 +429,78 @@ TEST_F(FolderNavigatorDeletionTest, WhatIsDeletedDuringAListingStaysOutOfItsLate
     EXPECT_TRUE(listings_.invalidated.empty());  // nothing changed during this one
 }
 
+TEST_F(FolderNavigatorDeletionTest, ADeletionThatRunsOnEndsAsOneThatEndedAtOnce) {
+    model_.open(root_);
+    listings_.send(entries_, 4, true);
+    listings_.invalidated.clear();
+    {
+        testing::HeldDeletions held;
+        model_.deleteSelected({entries_[1].url, entries_[2].url}, false);
+        ASSERT_TRUE(held.waitUntilHeld());
+        EXPECT_TRUE(waitFor([&] { return model_.deletionProgress()->handled == 1; }));
+        EXPECT_EQ(*model_.deletionProgress(), (DeletionBatch::Progress{DeletionBatch::Kind::trash, 1, 2}));
+        model_.deleteSelected({entries_[3].url}, true);  // ignored meanwhile
+        EXPECT_EQ(model_.entries(), entries_);
+        EXPECT_TRUE(listings_.invalidated.empty());
+        held.release();
+        ASSERT_TRUE(waitFor([&] { return !model_.isDeleting(); }));
+    }
+    EXPECT_TRUE(exists(entries_[3].url));
+    EXPECT_EQ(names(model_.entries()), (std::vector<std::string>{"a", "d"}));
+    ASSERT_TRUE(model_.undoable());
+    EXPECT_EQ(model_.undoable()->trashed.size(), 2u);
+    EXPECT_TRUE(model_.statusMessage()->startsWith(QStringLiteral("2 élément(s) · ")));
+    EXPECT_EQ(listings_.invalidated, (std::vector<FilePath>{root_}));
+
+    {
+        testing::HeldDeletions held;
+        model_.undoDeletion();
+        ASSERT_TRUE(held.waitUntilHeld());
+        EXPECT_TRUE(waitFor([&] { return model_.deletionProgress()->handled == 1; }));
+        held.release();
+        ASSERT_TRUE(waitFor([&] { return !model_.isDeleting(); }));
+    }
+    EXPECT_EQ(model_.entries(), entries_);
+    EXPECT_EQ(model_.statusMessage(), QString("Suppression annulée · 2 élément(s) restauré(s)."));
+    EXPECT_FALSE(model_.undoable());
+    EXPECT_EQ(listings_.invalidated, (std::vector<FilePath>{root_, root_}));
+}
+
+TEST_F(FolderNavigatorDeletionTest, AFolderVisitedWhileABatchRunsKeepsItsOwnListAndGetsNoUndo) {
+    model_.open(root_);
+    listings_.send(entries_, 4, true);
+    const FilePath other = temp_.makeFolder("other");
+    testing::HeldDeletions held;
+    model_.deleteSelected({entries_[0].url}, false);
+    ASSERT_TRUE(held.waitUntilHeld());
+    model_.open(other);
+    const std::vector<Entry> otherEntries{file(other.appending("x").bytes())};
+    listings_.send(otherEntries, 1, true);
+    listings_.invalidated.clear();
+    held.release();
+    ASSERT_TRUE(waitFor([&] { return !model_.isDeleting(); }));
+    EXPECT_FALSE(exists(entries_[0].url));
+    EXPECT_EQ(model_.entries(), otherEntries);
+    EXPECT_TRUE(model_.statusMessage()->endsWith(QStringLiteral(" mis à la corbeille.")));
+    EXPECT_FALSE(model_.undoable());
+    // The folder of the deletion and the one listed meanwhile are both listed afresh next time.
+    EXPECT_EQ(listings_.invalidated, (std::vector<FilePath>{root_, other}));
+}
+
+TEST_F(FolderNavigatorDeletionTest, ADeletionThatRemovesNothingKeepsTheEarlierUndo) {
+    model_.open(root_);
+    listings_.send(entries_, 4, true);
+    model_.deleteSelected({entries_[0].url}, false);
+    ASSERT_TRUE(model_.undoable());
+    ASSERT_EQ(::unlink(entries_[1].url.c_str()), 0);
+    model_.deleteSelected({entries_[1].url}, true);
+    EXPECT_EQ(model_.statusMessage(), QString("0 supprimé(s) définitivement, 1 en échec."));
+    ASSERT_TRUE(model_.undoable());
+    model_.undoDeletion();
+    EXPECT_TRUE(exists(entries_[0].url));
+    EXPECT_EQ(model_.statusMessage(), QString("Suppression annulée · 1 élément(s) restauré(s)."));
+}
+
 // The same, with the core's own listing and caches on a real tree.
 class FolderNavigatorDiskTest : public testing::HomeTrashTest {
 protected:
@@ -530,6 +610,37 @@ TEST_F(FolderNavigatorDiskTest, AChildDeletedWhileTheListingRunsNeverComesBack) 
     model_.goBack();
     ASSERT_TRUE(loaded());
     EXPECT_EQ(names(model_.entries()), (std::vector<std::string>{"b", "top", "empty"}));
+}
+
+// Listed, then changed on disk: a file put where a folder was, another file under a listed file's
+// name, and the folder shown turned into a link to another tree. Only the unchanged item goes.
+TEST_F(FolderNavigatorDiskTest, ItemsReplacedSinceTheListingAreLeftAloneAndCountedAsFailures) {
+    model_.open(root_);
+    ASSERT_TRUE(loaded());
+    const std::vector<Entry> listed = model_.entries();
+    std::filesystem::remove_all(root_.appending("b").c_str());
+    temp_.writeFile("root/b", "un fichier à la place du dossier");
+    // Made beside it, then renamed over it: the new file cannot take the old one's inode.
+    temp_.writeFile("root/top.new", 1024, 'n');
+    ASSERT_EQ(::rename(root_.appending("top.new").c_str(), root_.appending("top").c_str()), 0);
+    std::unordered_set<FilePath> urls;
+    for (const Entry& entry : listed) urls.insert(entry.url);
+    urls.erase(root_.appending("a"));
+    model_.deleteSelected(urls, false);
+    EXPECT_EQ(model_.statusMessage()->toStdString(), "1 mis à la corbeille, 2 en échec.");
+    EXPECT_FALSE(exists(root_.appending("empty")));
+    EXPECT_EQ(contents(root_.appending("b")), "un fichier à la place du dossier");
+    EXPECT_TRUE(contents(root_.appending("top")) == std::string(1024, 'n'));
+
+    model_.activate(*child("a"));
+    ASSERT_TRUE(loaded());
+    const Entry big = *child("big");
+    ASSERT_EQ(::rename(root_.appending("a").c_str(), root_.appending("a-before").c_str()), 0);
+    temp_.writeFile("elsewhere/big", 64 * 1024, 'e');
+    temp_.makeSymlink("root/a", temp_.path().appending("elsewhere").bytes());
+    model_.deleteSelected({big.url}, true);
+    EXPECT_EQ(model_.statusMessage()->toStdString(), "0 supprimé(s) définitivement, 1 en échec.");
+    EXPECT_TRUE(contents(temp_.path().appending("elsewhere/big")) == std::string(64 * 1024, 'e'));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
 #include "core/Trash.h"
 #include "tests/app/Tools/Duplicates/DuplicatesTestSupport.h"
+#include "tests/app/support/HeldDeletions.h"
 #include "tests/app/support/ToolTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -32,6 +34,7 @@ using Phase = DuplicateFinder::DuplicateProgress::Phase;
 using testing::deliverPending;
 using testing::finish;
 using testing::send;
+using testing::waitFor;
 
 std::vector<std::string> ids(const std::vector<DuplicateGroup>& groups) {
     std::vector<std::string> result;
@@ -384,6 +387,94 @@ TEST_F(DuplicatesDeletionTest, ACopyInsideATrashIsNeverKeptOverOneOutside) {
     EXPECT_TRUE(exists(photo.entries[1].url));
 }
 
+TEST_F(DuplicatesDeletionTest, ADeletionThatRunsOnEndsAsOneThatEndedAtOnceAndSoDoesItsUndo) {
+    const DuplicateGroup pair = copies("pair", {"p1", "p2"});
+    const DuplicateGroup triple = copies("triple", {"t1", "t2", "t3"}, 200);
+    load({pair, triple});
+    const std::vector<DuplicateGroup> before = model_.groups();
+    {
+        testing::HeldDeletions held;
+        model_.deleteSelected({pair.entries[1].url, triple.entries[0].url}, false);
+        ASSERT_TRUE(held.waitUntilHeld());
+        EXPECT_TRUE(waitFor([&] { return model_.deletionProgress()->handled == 1; }));
+        EXPECT_EQ(*model_.deletionProgress(), (DeletionBatch::Progress{DeletionBatch::Kind::trash, 1, 2}));
+        model_.deleteSelected({triple.entries[2].url}, true);  // ignored meanwhile
+        EXPECT_EQ(model_.groups(), before);
+        EXPECT_FALSE(model_.canUndo());
+        held.release();
+        ASSERT_TRUE(waitFor([&] { return !model_.isDeleting(); }));
+    }
+    EXPECT_TRUE(exists(triple.entries[2].url));
+    ASSERT_EQ(ids(model_.groups()), std::vector<std::string>{"triple"});
+    EXPECT_EQ(model_.groups()[0].entries, (std::vector<Entry>{triple.entries[1], triple.entries[2]}));
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("2 élément(s) · 300 o mis à la corbeille."));
+    ASSERT_TRUE(model_.canUndo());
+
+    {
+        testing::HeldDeletions held;
+        model_.undoDeletion();
+        ASSERT_TRUE(held.waitUntilHeld());
+        EXPECT_TRUE(waitFor([&] { return model_.deletionProgress()->handled == 1; }));
+        EXPECT_EQ(model_.deletionProgress()->kind, DeletionBatch::Kind::restore);
+        held.release();
+        ASSERT_TRUE(waitFor([&] { return !model_.isDeleting(); }));
+    }
+    EXPECT_EQ(model_.groups(), before);
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("Suppression annulée."));
+    EXPECT_FALSE(model_.canUndo());
+}
+
+TEST_F(DuplicatesDeletionTest, ASearchStartedWhileABatchRunsLeavesOutWhatTheBatchRemoved) {
+    const DuplicateGroup pair = copies("pair", {"p1", "p2"});
+    const DuplicateGroup triple = copies("triple", {"t1", "t2", "t3"});
+    load({pair, triple});
+    testing::HeldDeletions held;
+    model_.deleteSelected({pair.entries[1].url}, false);
+    ASSERT_TRUE(held.waitUntilHeld());
+    model_.setMinimumSize(10485760);  // a new search, which read the copy before it went
+    held.release();
+    ASSERT_TRUE(waitFor([&] { return !model_.isDeleting(); }));
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("1 élément(s) · 100 o mis à la corbeille."));
+    EXPECT_FALSE(model_.canUndo());  // the groups of before are not this search's
+    finish(search_, {pair, triple});
+    EXPECT_EQ(ids(model_.groups()), std::vector<std::string>{"triple"});
+}
+
+TEST_F(DuplicatesDeletionTest, AModelDestroyedWhileItsBatchRunsLetsTheBatchEndAlone) {
+    const DuplicateGroup pair = copies("pair", {"p1", "p2"});
+    auto model = std::make_unique<DuplicatesViewModel>();
+    model->setStreamSource(search_.source());
+    model->open(temp_.path());
+    finish(search_, {pair});
+    testing::HeldDeletions held;
+    model->deleteSelected({pair.entries[1].url}, false);
+    ASSERT_TRUE(held.waitUntilHeld());
+    model.reset();
+    held.release();
+    DeletionBatch::waitForAll();
+    deliverPending();
+    EXPECT_TRUE(exists(pair.entries[0].url));
+    EXPECT_FALSE(exists(pair.entries[1].url));
+}
+
+TEST_F(DuplicatesDeletionTest, ADeletionThatRemovesNothingKeepsTheEarlierUndo) {
+    const DuplicateGroup first = copies("a", {"a1", "a2"});
+    const DuplicateGroup second = copies("b", {"b1", "b2"});
+    load({first, second});
+    model_.deleteSelected({first.entries[1].url}, false);
+    ASSERT_TRUE(model_.canUndo());
+    // The other group's ticked copy is rewritten since the search: it stays, nothing goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    temp_.writeFile("tree/b2", 100, 'y');
+    model_.deleteSelected({second.entries[1].url}, true);
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("0 supprimé(s) définitivement, 1 en échec."));
+    ASSERT_TRUE(model_.canUndo());
+    model_.undoDeletion();
+    EXPECT_TRUE(exists(first.entries[1].url));
+    EXPECT_EQ(model_.statusMessage(), QStringLiteral("Suppression annulée."));
+    EXPECT_EQ(ids(model_.groups()), (std::vector<std::string>{"a", "b"}));
+}
+
 // The real search on real files: what "keep one per group" leaves on disk.
 class DuplicatesOnDiskTest : public testing::ToolTest {
 protected:
@@ -434,6 +525,33 @@ TEST_F(DuplicatesOnDiskTest, KeepingOnePerGroupLeavesExactlyOneCopyAndTheTrashIs
     search(model, root);
     EXPECT_EQ(model.state(), DuplicatesViewModel::State::loaded());
     EXPECT_TRUE(model.groups().empty());
+}
+
+// A copy the search read, then replaced by another file with the same bytes, size and time (as
+// `cp -p` over it would): not the file the search saw, so it stays.
+TEST_F(DuplicatesOnDiskTest, ACopyReplacedSinceTheSearchByAnIdenticalLookingFileStays) {
+    temp_.writeFile("a/photo.jpg", 6000, 'p');
+    temp_.writeFile("b/photo.jpg", 6000, 'p');
+    DuplicatesViewModel model;
+    search(model, temp_.path());
+    ASSERT_EQ(model.groups().size(), 1u);
+    const Entry ticked = model.groups()[0].entries[1];
+
+    struct stat before {};
+    ASSERT_EQ(::lstat(ticked.url.c_str(), &before), 0);
+    const FilePath replacement = temp_.writeFile("replacement", 6000, 'p');
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, replacement.c_str(), times, 0), 0);
+    ASSERT_EQ(::rename(replacement.c_str(), ticked.url.c_str()), 0);
+    struct stat after {};
+    ASSERT_EQ(::lstat(ticked.url.c_str(), &after), 0);
+    ASSERT_NE(after.st_ino, before.st_ino);
+
+    model.deleteSelected({ticked.url}, false);
+    EXPECT_TRUE(exists(ticked.url));
+    EXPECT_EQ(model.statusMessage()->toStdString(), "0 mis à la corbeille, 1 en échec.");
+    EXPECT_EQ(model.groups().size(), 1u);
+    EXPECT_FALSE(model.canUndo());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAccessible>
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
 #include "app/Settings.h"
+#include "app/StatusBanner.h"
 #include "app/ToolRegistry.h"
 #include "app/ToolWelcome.h"
 #include "app/Tools/Duplicates/DuplicateGroupList.h"
@@ -32,6 +34,7 @@
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/Tools/Duplicates/DuplicatesTestSupport.h"
+#include "tests/app/support/HeldDeletions.h"
 #include "tests/app/support/ToolTestSupport.h"
 #include "tests/app/support/ToolViewTest.h"
 
@@ -416,6 +419,50 @@ TEST_F(DuplicatesViewTest, ExportWritesEveryCopyAndAFailedPickClearsTheTicks) {
     EXPECT_TRUE(view().selection().empty());
     EXPECT_EQ(view().errorView()->description(), QStringLiteral("Sélection impossible : refusé"));
     EXPECT_FALSE(view().isSelectionBarVisible());
+}
+
+TEST_F(DuplicatesViewTest, WhileADeletionRunsOnTheBannerCountsItAndNothingElseCanBeDeleted) {
+    const DuplicateGroup first = copies("a", {"a1", "a2"}, 100);
+    const DuplicateGroup second = copies("b", {"b1", "b2", "b3"}, 100);
+    search({first, second});
+    DuplicateGroupList* list = view().groupList();
+    const auto rowMenuDeletes = [&] {
+        const QPoint onPath = list->visualRect(rows()->index(rows()->rowOf(second.entries[0].url))).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, onPath, list->viewport()->mapToGlobal(onPath));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        QMenu* menu = list->contextMenu();
+        EXPECT_NE(menu, nullptr);
+        const bool enabled = menu != nullptr && menu->actions().back()->isEnabled();
+        if (menu != nullptr) menu->close();
+        deliverPending();
+        return enabled;
+    };
+    tick(first.entries[1].url);
+    click(bar()->trashButton());
+    confirm(DeleteConfirmation::Choice::trash);
+    ASSERT_TRUE(view().statusBanner()->offersUndo());
+
+    testing::HeldDeletions held;
+    tick(second.entries[1].url);
+    tick(second.entries[2].url);
+    click(bar()->trashButton());
+    confirm(DeleteConfirmation::Choice::trash);
+    ASSERT_TRUE(held.waitUntilHeld());
+    ASSERT_TRUE(testing::waitFor([&] {
+        return view().statusBanner()->message() == QStringLiteral("Mise à la corbeille… 1 sur 2");
+    })) << view().statusBanner()->message().toStdString();
+    EXPECT_FALSE(view().statusBanner()->offersUndo());
+    tick(second.entries[0].url);
+    EXPECT_FALSE(bar()->trashButton()->isEnabled());
+    EXPECT_FALSE(rowMenuDeletes());
+
+    held.release();
+    ASSERT_TRUE(testing::waitFor([&] { return !model_->isDeleting(); }));
+    deliverPending();
+    EXPECT_EQ(view().statusBanner()->message(), QStringLiteral("2 élément(s) · 200 o mis à la corbeille."));
+    EXPECT_TRUE(view().statusBanner()->offersUndo());
+    EXPECT_TRUE(exists(second.entries[0].url));
+    EXPECT_TRUE(model_->groups().empty());
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,13 +16,17 @@
 #include "app/RecentFolders.h"
 #include "app/Settings.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
+#include "core/SizeFormatter.h"
+#include "tests/app/support/HeldDeletions.h"
 #include "tests/app/support/ToolTestSupport.h"
 
 namespace quillmere {
 namespace {
 
+using testing::contents;
 using testing::deliverPending;
 using testing::exists;
+using testing::waitFor;
 using Progress = FileScanner::ScanProgress;
 using Scans = testing::ScriptedSource<Progress, const FilePath&, int64_t>;
 
@@ -33,8 +40,9 @@ struct Spies {
           message(&model, &LargeFilesViewModel::statusMessageChanged),
           undoable(&model, &LargeFilesViewModel::undoableChanged),
           search(&model, &LargeFilesViewModel::searchTextChanged),
-          limit(&model, &LargeFilesViewModel::limitChanged) {}
-    QSignalSpy state, entries, completed, discovering, message, undoable, search, limit;
+          limit(&model, &LargeFilesViewModel::limitChanged),
+          deletion(&model, &LargeFilesViewModel::deletionProgressChanged) {}
+    QSignalSpy state, entries, completed, discovering, message, undoable, search, limit, deletion;
 };
 
 class LargeFilesViewModelTest : public testing::ToolTest {
@@ -346,6 +354,185 @@ TEST_F(LargeFilesViewModelTest, WalksARealTreeAndTrashesAndRestoresForReal) {
     real.setLimit(int64_t(1) << 60);
     ASSERT_TRUE(QTest::qWaitFor([&] { return real.state().isLoaded(); }, 20000));
     EXPECT_EQ(real.entries().size(), 3u);
+}
+
+// What a deletion leaves, by name, to compare a deletion that ran on with one that ended at once.
+struct Aftermath {
+    std::vector<std::string> listed;
+    std::optional<QString> message;
+    std::vector<std::string> undoable;
+    std::size_t trashed = 0;
+
+    explicit Aftermath(const LargeFilesViewModel& model) : message(model.statusMessage()) {
+        for (const Entry& entry : model.entries()) listed.push_back(entry.name);
+        if (!model.undoable()) return;
+        for (const Entry& entry : model.undoable()->entries) undoable.push_back(entry.name);
+        trashed = model.undoable()->trashed.size();
+    }
+    friend bool operator==(const Aftermath&, const Aftermath&) = default;
+};
+
+TEST_F(LargeFilesViewModelTest, ATrashThatRunsOnShowsItsProgressAndEndsAsOneThatEndedAtOnce) {
+    // The same deletion once at once, then over an identical list while it runs on.
+    const auto trashTwoOfThree = [&](const std::string& folder, bool heldHalfway) {
+        const Entry a = file(folder + "/a", 30), b = file(folder + "/b", 20), c = file(folder + "/c", 10);
+        model().open(root().appending(folder));
+        send({a, b, c}, 3, false);
+        finishWalk();
+        std::optional<testing::HeldDeletions> held;
+        if (heldHalfway) held.emplace(1);
+        Spies spies(model());
+        model().deleteSelected({a.url, b.url}, false);
+        if (held) {
+            EXPECT_TRUE(model().isDeleting());
+            EXPECT_TRUE(held->waitUntilHeld());
+            EXPECT_TRUE(waitFor([&] { return model().deletionProgress()->handled == 1; }));
+            EXPECT_EQ(*model().deletionProgress(),
+                      (DeletionBatch::Progress{DeletionBatch::Kind::trash, 1, 2}));
+            EXPECT_GE(spies.deletion.count(), 1);
+            // Nothing else is taken meanwhile, and the list stays as it is.
+            model().deleteSelected({c.url}, true);
+            EXPECT_EQ(model().entries(), (std::vector<Entry>{a, b, c}));
+            EXPECT_FALSE(model().statusMessage());
+            held->release();
+            EXPECT_TRUE(waitFor([&] { return !model().isDeleting(); }));
+        }
+        EXPECT_FALSE(model().deletionProgress());
+        EXPECT_TRUE(exists(c.url));
+        EXPECT_FALSE(exists(a.url) || exists(b.url));
+        return Aftermath(model());
+    };
+    const Aftermath atOnce = trashTwoOfThree("first", false);
+    EXPECT_EQ(atOnce.listed, (std::vector<std::string>{"c"}));
+    EXPECT_EQ(atOnce.trashed, 2u);
+    EXPECT_EQ(trashTwoOfThree("second", true), atOnce);
+}
+
+TEST_F(LargeFilesViewModelTest, ABatchThatRunsOnAppliesToTheListAsTheWalkHasMadeItSince) {
+    model().open(root());
+    const Entry a = file("a", 30), b = file("b", 20), c = file("c", 10), d = file("d", 40);
+    send({a, b, c}, 3);
+    {
+        testing::HeldDeletions held;
+        model().deleteSelected({a.url, c.url}, false);
+        ASSERT_TRUE(held.waitUntilHeld());
+        send({d, a, b, c}, 4);  // the walk goes on meanwhile
+        EXPECT_EQ(model().entries(), (std::vector<Entry>{d, a, b, c}));
+        held.release();
+        ASSERT_TRUE(waitFor([&] { return !model().isDeleting(); }));
+    }
+    EXPECT_EQ(model().entries(), (std::vector<Entry>{d, b}));
+    ASSERT_TRUE(model().undoable());
+    EXPECT_EQ(model().undoable()->entries, (std::vector<Entry>{a, c}));
+    // Its later snapshots keep them out, until they are back.
+    send({d, a, b, c}, 4, false);
+    EXPECT_EQ(model().entries(), (std::vector<Entry>{d, b}));
+
+    {
+        testing::HeldDeletions held;
+        model().undoDeletion();
+        ASSERT_TRUE(held.waitUntilHeld());
+        EXPECT_TRUE(waitFor([&] { return model().deletionProgress()->handled == 1; }));
+        EXPECT_EQ(model().deletionProgress()->kind, DeletionBatch::Kind::restore);
+        EXPECT_FALSE(model().undoable());  // used once: gone as its undo starts
+        held.release();
+        ASSERT_TRUE(waitFor([&] { return !model().isDeleting(); }));
+    }
+    EXPECT_TRUE(exists(a.url) && exists(c.url));
+    EXPECT_EQ(model().entries(), (std::vector<Entry>{d, a, b, c}));
+    EXPECT_EQ(*model().statusMessage(), QStringLiteral("Suppression annulée · 2 élément(s) restauré(s)."));
+    EXPECT_FALSE(model().undoable());
+    send({d, a, b, c}, 4, false);
+    finishWalk();
+    EXPECT_EQ(model().entries(), (std::vector<Entry>{d, a, b, c}));
+}
+
+TEST_F(LargeFilesViewModelTest, AWalkStartedWhileABatchRunsGetsItsListButNoUndoIntoIt) {
+    model().open(root());
+    const Entry a = file("a", 30), b = file("b", 20);
+    send({a, b}, 2, false);
+    finishWalk();
+    testing::HeldDeletions held;
+    model().deleteSelected({a.url}, false);
+    ASSERT_TRUE(held.waitUntilHeld());
+    model().setLimit(500);  // a new walk, which may list the file before it goes
+    send({a, b}, 2);
+    held.release();
+    ASSERT_TRUE(waitFor([&] { return !model().isDeleting(); }));
+    EXPECT_EQ(model().entries(), (std::vector<Entry>{b}));
+    EXPECT_EQ(*model().statusMessage(),
+              "1 élément(s) · " + QString::fromStdString(SizeFormatter::string(30)) + " mis à la corbeille.");
+    EXPECT_FALSE(model().undoable());  // a new walk drops the undo, as it always does
+    send({a, b}, 2, false);
+    EXPECT_EQ(model().entries(), (std::vector<Entry>{b}));
+}
+
+TEST_F(LargeFilesViewModelTest, AModelDestroyedWhileItsBatchRunsLetsTheBatchEndAlone) {
+    model().open(root());
+    const Entry a = file("a", 30), b = file("b", 20);
+    send({a, b}, 2, false);
+    finishWalk();
+    testing::HeldDeletions held;
+    model().deleteSelected({a.url, b.url}, false);
+    ASSERT_TRUE(held.waitUntilHeld());
+    model_.reset();
+    held.release();
+    DeletionBatch::waitForAll();
+    deliverPending();
+    EXPECT_FALSE(exists(a.url) || exists(b.url));
+    const auto inTrash = std::filesystem::directory_iterator(data_.appending("Trash/files").c_str());
+    EXPECT_EQ(std::distance(std::filesystem::begin(inTrash), std::filesystem::end(inTrash)), 2);
+}
+
+TEST_F(LargeFilesViewModelTest, ADeletionThatRemovesNothingKeepsTheEarlierUndo) {
+    model().open(root());
+    const Entry a = file("a", 30), b = file("b", 20), c = file("c", 10);
+    send({a, b, c}, 3, false);
+    finishWalk();
+    model().deleteSelected({a.url}, false);
+    ASSERT_TRUE(model().undoable());
+    ASSERT_EQ(::unlink(b.url.c_str()), 0);  // gone behind the list's back: the next deletion fails
+    for (const bool permanently : {false, true}) {
+        model().deleteSelected({b.url}, permanently);
+        EXPECT_TRUE(model().statusMessage()->endsWith(QStringLiteral(", 1 en échec."))) << permanently;
+        ASSERT_TRUE(model().undoable()) << permanently;
+    }
+    model().undoDeletion();
+    EXPECT_TRUE(exists(a.url));
+    EXPECT_EQ(*model().statusMessage(), QStringLiteral("Suppression annulée · 1 élément(s) restauré(s)."));
+}
+
+// The real walk, then items put in the place of what it listed: only the unchanged file goes.
+TEST_F(LargeFilesViewModelTest, FilesReplacedSinceTheWalkAreLeftAloneAndCountedAsFailures) {
+    temp_.writeFile("root/other.bin", 4000, 'o');
+    temp_.writeFile("root/folder.bin", 3000, 'f');
+    temp_.writeFile("root/sub/linked.bin", 2000, 'l');
+    temp_.writeFile("root/kept.bin", 1000, 'k');
+    LargeFilesViewModel real;
+    real.open(root());
+    ASSERT_TRUE(waitFor([&] { return real.state().isLoaded(); }));
+    ASSERT_EQ(real.entries().size(), 4u);
+
+    // Another file under the same name, a folder of documents in a file's place, and the folder
+    // on the way to a file turned into a link to another tree with a file of that name.
+    // (made beside it and renamed over it: the new file cannot take the old one's inode)
+    temp_.writeFile("root/other.bin.new", 4000, 'n');
+    ASSERT_EQ(::rename(root().appending("other.bin.new").c_str(), root().appending("other.bin").c_str()), 0);
+    ASSERT_EQ(::unlink(root().appending("folder.bin").c_str()), 0);
+    temp_.writeFile("root/folder.bin/document.txt", "précieux");
+    temp_.writeFile("elsewhere/linked.bin", 2000, 'e');
+    std::filesystem::remove_all(root().appending("sub").c_str());
+    temp_.makeSymlink("root/sub", temp_.path().appending("elsewhere").bytes());
+
+    std::unordered_set<FilePath> all;
+    for (const Entry& entry : real.entries()) all.insert(entry.url);
+    real.deleteSelected(all, false);
+    EXPECT_EQ(real.statusMessage()->toStdString(), "1 mis à la corbeille, 3 en échec.");
+    EXPECT_EQ(real.entries().size(), 3u);
+    EXPECT_FALSE(exists(root().appending("kept.bin")));
+    EXPECT_TRUE(contents(root().appending("other.bin")) == std::string(4000, 'n'));
+    EXPECT_EQ(contents(root().appending("folder.bin/document.txt")), "précieux");
+    EXPECT_TRUE(contents(temp_.path().appending("elsewhere/linked.bin")) == std::string(2000, 'e'));
 }
 
 }  // namespace

@@ -23,17 +23,20 @@
 #include "app/ExportButton.h"
 #include "app/FolderSearchProgress.h"
 #include "app/FoundFolderTable.h"
+#include "app/ProminentButton.h"
 #include "app/ScanProgressBar.h"
 #include "app/ScanningView.h"
 #include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
 #include "app/Settings.h"
+#include "app/StatusBanner.h"
 #include "app/ToolRegistry.h"
 #include "app/ToolWelcome.h"
 #include "app/Tools/NodeModules/NodeModulesTool.h"
 #include "app/Tools/NodeModules/NodeModulesView.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
 #include "core/SizeFormatter.h"
+#include "tests/app/support/HeldDeletions.h"
 #include "tests/app/support/ToolTestSupport.h"
 #include "tests/app/support/ToolViewTest.h"
 
@@ -305,6 +308,63 @@ TEST_F(NodeModulesViewTest, TabGoesThroughTheToolbarInTheOrderItShows) {
         widget = widget->nextInFocusChain();
     } while (widget != part("chooseFolderButton"));
     EXPECT_EQ(reached, toolbar);
+}
+
+TEST_F(NodeModulesViewTest, WhileADeletionRunsOnTheBannerCountsItAndNothingElseCanBeDeleted) {
+    const Entry oldA = project("alpha", 9000, hours(24 * 60));
+    const Entry oldB = project("beta", 5000, hours(24 * 400));
+    const Entry recent = project("gamma", 3000, hours(24));
+    const Entry stays = project("delta", 1000, hours(48));
+    search({oldA, oldB, recent, stays});
+    auto* bar = part<SelectionBar>("selectionBar");
+    auto* deleteOld = part<QPushButton>("deleteOldButton");
+    const auto rowMenuDeletes = [&] {
+        const QRect path = table()->visualRect(table()->model()->index(0, FoundFolderTable::pathColumn));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, path.center(),
+                                table()->viewport()->mapToGlobal(path.center()));
+        QApplication::sendEvent(table()->viewport(), &event);
+        QMenu* menu = table()->contextMenu();
+        EXPECT_NE(menu, nullptr);
+        const bool enabled = menu != nullptr && menu->actions().back()->isEnabled();
+        if (menu != nullptr) menu->close();
+        return enabled;
+    };
+    // A first deletion ends at once and offers "Annuler".
+    view().selection().insert(recent.url);
+    deliverPending();
+    click(bar->trashButton());
+    confirm(DeleteConfirmation::Choice::trash);
+    ASSERT_TRUE(view().statusBanner()->offersUndo());
+
+    testing::HeldDeletions held;
+    click(deleteOld);
+    confirm(DeleteConfirmation::Choice::trash);
+    ASSERT_TRUE(held.waitUntilHeld());
+    ASSERT_TRUE(testing::waitFor([&] {
+        return view().statusBanner()->message() == QStringLiteral("Mise à la corbeille… 1 sur 2");
+    })) << view().statusBanner()->message().toStdString();
+    EXPECT_TRUE(view().isStatusVisible());
+    EXPECT_FALSE(view().statusBanner()->offersUndo());
+    EXPECT_TRUE(shown(deleteOld));
+    EXPECT_FALSE(deleteOld->isEnabled());
+    view().selection().insert(oldA.url);
+    deliverPending();
+    EXPECT_TRUE(view().isSelectionBarVisible());
+    EXPECT_FALSE(bar->trashButton()->isEnabled());
+    EXPECT_FALSE(rowMenuDeletes());
+
+    held.release();
+    ASSERT_TRUE(testing::waitFor([&] { return !model_->isDeleting(); }));
+    deliverPending();
+    EXPECT_FALSE(exists(oldA.url) || exists(oldB.url));
+    EXPECT_EQ(view().statusBanner()->message(), "2 élément(s) · " + sizeText(14000) + " mis à la corbeille.");
+    EXPECT_TRUE(view().statusBanner()->offersUndo());
+    EXPECT_FALSE(shown(deleteOld));
+    EXPECT_EQ(model_->entries(), std::vector<Entry>{stays});
+    view().selection().insert(stays.url);
+    deliverPending();
+    EXPECT_TRUE(bar->trashButton()->isEnabled());
+    EXPECT_TRUE(rowMenuDeletes());
 }
 
 }  // namespace
