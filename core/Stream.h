@@ -31,6 +31,8 @@
 //   next()        blocks until a value is there (returns it) or the stream is over (returns nothing).
 //   tryNext()     the same without blocking: nothing when no value is waiting right now.
 //   isFinished()  true when no value will ever be returned again (cancelled, or finished and drained).
+//   hasEnded()    true once the producer finished or the consumer cancelled: whatever still waits
+//                 is all there will be (lets a consumer that paces its takes see the end at once).
 //   cancel()      ends the stream from the consumer's side: waiting values are dropped, the
 //                 termination handler runs, next() in other threads returns nothing. Idempotent.
 //                 Destroying the last consumer handle cancels. Once cancel() has returned, no value
@@ -182,6 +184,11 @@ public:
         return cancelled_ || (ended_ && buffer_.empty());
     }
 
+    bool hasEnded() const {
+        std::lock_guard lock(mutex_);
+        return ended_;
+    }
+
     void setWakeup(std::function<void()> fn) {
         std::shared_ptr<std::function<void()>> wake;
         {
@@ -254,6 +261,7 @@ public:
     std::optional<T> next() const { return end_ ? end_->state->take(true) : std::nullopt; }
     std::optional<T> tryNext() const { return end_ ? end_->state->take(false) : std::nullopt; }
     bool isFinished() const { return !end_ || end_->state->isFinished(); }
+    bool hasEnded() const { return !end_ || end_->state->hasEnded(); }
     void cancel() const {
         if (end_) end_->state->cancel();
     }
