@@ -30,6 +30,8 @@
 // Consumer (Stream<T>)
 //   next()        blocks until a value is there (returns it) or the stream is over (returns nothing).
 //   tryNext()     the same without blocking: nothing when no value is waiting right now.
+//   tryNextReady() tryNext() that never builds: a value still to be built (yieldLazily) is left
+//                 waiting and reported, so that a consumer can have another thread take it.
 //   isFinished()  true when no value will ever be returned again (cancelled, or finished and drained).
 //   hasEnded()    true once the producer finished or the consumer cancelled: whatever still waits
 //                 is all there will be (lets a consumer that paces its takes see the end at once).
@@ -155,7 +157,8 @@ public:
         return closing_;
     }
 
-    std::optional<T> take(bool wait) {
+    // With `toBuild`, a value still to be built is left waiting and *toBuild set instead.
+    std::optional<T> take(bool wait, bool* toBuild = nullptr) {
         for (;;) {
             std::optional<std::variant<T, Builder>> item;
             {
@@ -163,6 +166,10 @@ public:
                 if (wait) ready_.wait(lock, [&] { return !buffer_.empty() || ended_; });
                 wakeupPending_ = false;
                 if (cancelled_ || buffer_.empty()) return std::nullopt;
+                if (toBuild && std::holds_alternative<Builder>(buffer_.front())) {
+                    *toBuild = true;
+                    return std::nullopt;
+                }
                 item = std::move(buffer_.front());
                 buffer_.pop_front();
             }
@@ -260,6 +267,17 @@ public:
 
     std::optional<T> next() const { return end_ ? end_->state->take(true) : std::nullopt; }
     std::optional<T> tryNext() const { return end_ ? end_->state->take(false) : std::nullopt; }
+    // What tryNextReady() found: a value, or nothing; with nothing, `toBuild` tells that a value is
+    // waiting that tryNext() would have to build (yieldLazily), left in place for another thread.
+    struct Ready {
+        std::optional<T> value;
+        bool toBuild = false;
+    };
+    Ready tryNextReady() const {
+        Ready ready;
+        if (end_) ready.value = end_->state->take(false, &ready.toBuild);
+        return ready;
+    }
     bool isFinished() const { return !end_ || end_->state->isFinished(); }
     bool hasEnded() const { return !end_ || end_->state->hasEnded(); }
     void cancel() const {
