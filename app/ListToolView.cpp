@@ -116,7 +116,11 @@ void ListToolView::sync() {
     const ToolState& state = model_.state();
     const bool scanning = state.isScanning();
     const bool loaded = state.isLoaded();
-    const std::vector<Entry> shown = model_.filteredEntries();
+    // Without a filter the model's own list is shown: a list of 30,000 folders is not copied once
+    // more on every turn.
+    const bool filtering = !model_.searchText().isEmpty();
+    std::vector<Entry> filtered = filtering ? model_.filteredEntries() : std::vector<Entry>{};
+    const std::vector<Entry>& shown = filtering ? filtered : model_.entries();
 
     choose_->setEnabled(!scanning);
     stop_->setVisible(scanning);
@@ -135,7 +139,13 @@ void ListToolView::sync() {
     ticks_->syncBar(scanning || loaded, shown);
 
     if (!showStateContent(state, !model_.entries().empty(), welcome_, scanning_)) {
-        if (table_->entries() != shown) table_->setEntries(shown);
+        if (table_->entries() != shown) {
+            if (filtering) {
+                table_->setEntries(std::move(filtered));  // its last use
+            } else {
+                table_->setEntries(shown);
+            }
+        }
         showContent(table_);
     }
 }
