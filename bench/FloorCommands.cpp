@@ -73,15 +73,31 @@ public:
 
 private:
     void push(PendingFolder folder) {
+        std::vector<PendingFolder> one;
+        one.push_back(std::move(folder));
+        push(one);
+    }
+
+    // One lock and one wake-up per buffer of listing, so that a wide folder does not make every
+    // child a round trip through the lock.
+    void push(std::vector<PendingFolder>& folders) {
+        if (folders.empty()) return;
+        const std::size_t count = folders.size();
         {
             std::lock_guard lock(mutex_);
-            stack_.push_back(std::move(folder));
+            for (auto& folder : folders) stack_.push_back(std::move(folder));
         }
-        ready_.notify_one();
+        folders.clear();
+        if (count == 1) {
+            ready_.notify_one();
+        } else {
+            ready_.notify_all();
+        }
     }
 
     void work() {
         std::vector<char> buffer(1 << 16);
+        std::vector<PendingFolder> found;
         int64_t folders = 0, files = 0, bytes = 0, matches = 0;
         for (;;) {
             PendingFolder folder;
@@ -127,7 +143,7 @@ private:
                                     continue;
                                 }
                             }
-                            push({open, name, sized});
+                            found.push_back({open, name, sized});
                             continue;
                         }
                         ++files;
@@ -135,6 +151,7 @@ private:
                         if (!statted && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
                         bytes += static_cast<int64_t>(st.st_blocks) * 512;
                     }
+                    push(found);
                 }
             }
             bool last = false;
