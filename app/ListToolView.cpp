@@ -145,7 +145,13 @@ void ListToolView::sync() {
     ticks_->syncBar(scanning || loaded, shown);
 
     if (!showStateContent(state, !model_.entries().empty(), welcome_, scanning_)) {
-        if (table_->entries() != shown) table_->setEntries(shown);
+        if (table_->entries() != shown) {
+            if (filtering) {
+                table_->setEntries(std::move(filtered));  // its last use
+            } else {
+                table_->setEntries(shown);
+            }
+        }
         showContent(table_);
     }
 }

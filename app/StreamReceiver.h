@@ -7,10 +7,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "core/ParallelFor.h"
 #include "core/Stream.h"
 
 namespace quillmere {
@@ -35,10 +37,13 @@ private:
 // Receives the snapshots of a scan on the main thread. The stream's wakeup posts one queued call;
 // that call takes whatever is waiting and hands it to `onValue`, checking before each delivery that
 // the receiver was not cancelled, then reports the end once through `onEnd` (never after a
-// cancel), whether the scan completed or failed (failure()). With `deliverNewestOnly`, when several
-// whole-list snapshots wait, only the newest is delivered: the final state is the same. Destroying the
-// receiver cancels the stream; nothing is delivered after cancel() returns. A callback may destroy the
-// receiver.
+// cancel), whether the scan completed or failed (failure()). A value that the scan hands over to be
+// built when taken (a whole list, made from what the scan gathered) is never built on the main
+// thread: a helper thread takes it, one at a time, and the main thread then only applies it;
+// meanwhile the main thread takes nothing else, so the order stays the stream's. With
+// `deliverNewestOnly`, when several whole-list snapshots wait, only the newest is delivered: the
+// final state is the same. Destroying the receiver cancels the stream; nothing is delivered after
+// cancel() returns. A callback may destroy the receiver.
 template <class T>
 class StreamReceiver final : public StreamReceiverBase {
 public:
@@ -54,6 +59,10 @@ public:
 
     ~StreamReceiver() override {
         *alive_ = false;
+        {
+            std::lock_guard lock(build_->mutex);
+            build_->receiverGone = true;  // a helper still building never calls back
+        }
         stream_.cancel();
     }
 
@@ -82,23 +91,32 @@ public:
 protected:
     void drain() override {
         // A producer faster than the main thread would keep this loop going for as long as it
-        // runs (and a lazily built snapshot is made at each take), so one turn of the event loop
-        // drains for a few milliseconds at most and then lets the loop turn; the rest waits for
-        // the next drain.
+        // runs, so one turn of the event loop drains for a few milliseconds at most and then lets
+        // the loop turn; the rest waits for the next drain.
         const auto deadline = std::chrono::steady_clock::now() + drainBudget;
         auto overBudget = [&] { return std::chrono::steady_clock::now() >= deadline; };
         const std::shared_ptr<bool> alive = alive_;
         while (!cancelled_) {
-            std::optional<T> value = stream_.tryNext();
-            if (!value) break;
-            if (deliverNewestOnly_) {
-                // Skipping to the newest waiting snapshot is worth a short look only: past it, the
-                // loop would chase a producer that keeps yielding.
-                const auto collapseUntil = std::chrono::steady_clock::now() + collapseBudget;
-                while (std::chrono::steady_clock::now() < collapseUntil && !overBudget()) {
-                    std::optional<T> newer = stream_.tryNext();
-                    if (!newer) break;
-                    value = std::move(newer);
+            bool building = false;
+            std::optional<T> value = takeBuilt(building);
+            if (!value) {
+                if (building) return;  // the helper queues the next drain when it is done
+                typename Stream<T>::Ready ready = stream_.tryNextReady();
+                if (ready.toBuild) {
+                    buildOffMainThread();
+                    return;
+                }
+                if (!ready.value) break;
+                value = std::move(ready.value);
+                if (deliverNewestOnly_) {
+                    // Skipping to the newest waiting snapshot is worth a short look only: past it,
+                    // the loop would chase a producer that keeps yielding.
+                    const auto collapseUntil = std::chrono::steady_clock::now() + collapseBudget;
+                    while (std::chrono::steady_clock::now() < collapseUntil && !overBudget()) {
+                        typename Stream<T>::Ready newer = stream_.tryNextReady();
+                        if (!newer.value) break;  // nothing, or one to build: the next pass sees to it
+                        value = std::move(newer.value);
+                    }
                 }
             }
             if (onValue_) onValue_(std::move(*value));
@@ -118,6 +136,34 @@ private:
     static constexpr std::chrono::milliseconds drainBudget{8};
     static constexpr std::chrono::milliseconds collapseBudget{2};
 
+    // Shared with the helper thread that builds a value.
+    struct Build {
+        std::mutex mutex;
+        bool running = false;
+        std::optional<T> built;     // made by the helper, not delivered yet
+        bool receiverGone = false;  // set under the mutex before the receiver goes away
+    };
+
+    std::optional<T> takeBuilt(bool& running) {
+        std::lock_guard lock(build_->mutex);
+        running = build_->running;
+        return std::exchange(build_->built, std::nullopt);
+    }
+
+    void buildOffMainThread() {
+        {
+            std::lock_guard lock(build_->mutex);
+            build_->running = true;
+        }
+        startDetachedThread(ThreadPriority::UserInitiated, [build = build_, stream = stream_, this] {
+            std::optional<T> value = stream.tryNext();  // the stream's builder runs here
+            std::lock_guard lock(build->mutex);
+            build->running = false;
+            build->built = std::move(value);
+            if (!build->receiverGone) scheduleDrain();
+        });
+    }
+
     Stream<T> stream_;
     std::function<void(T)> onValue_;
     std::function<void()> onEnd_;
@@ -125,6 +171,7 @@ private:
     bool cancelled_ = false;
     bool endReported_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<Build> build_ = std::make_shared<Build>();
 };
 
 }  // namespace quillmere

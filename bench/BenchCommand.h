@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/FilePath.h"
@@ -37,12 +38,33 @@ struct BenchCommandRegistration {
 void reportElapsed(std::chrono::steady_clock::duration elapsed);
 std::optional<std::chrono::steady_clock::duration> reportedElapsed();
 
-// Runs a stream to its end and keeps its last value: the scan's final result.
+// How often the command's consumer takes a snapshot (--pace MS): 0 takes every value as soon as it
+// is there; N takes at most one every N milliseconds, as a window applying one per frame would,
+// and still takes the last one as soon as the scan has ended.
+void setConsumerPace(std::chrono::milliseconds pace);
+std::chrono::milliseconds consumerPace();
+
+// Runs a stream to its end at the consumer's pace and keeps its last value: the scan's final result.
 template <class T>
 std::optional<T> lastValue(const Stream<T>& stream) {
     std::optional<T> last;
-    while (auto value = stream.next()) last = std::move(value);
-    return last;
+    const std::chrono::milliseconds pace = consumerPace();
+    if (pace.count() <= 0) {
+        while (auto value = stream.next()) last = std::move(value);
+        return last;
+    }
+    for (;;) {
+        if (auto value = stream.next()) last = std::move(value);  // waits for the first value or the end
+        if (stream.isFinished()) return last;
+        const auto due = std::chrono::steady_clock::now() + pace;
+        while (std::chrono::steady_clock::now() < due && !stream.hasEnded()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        while (stream.hasEnded() && !stream.isFinished()) {
+            if (auto value = stream.tryNext()) last = std::move(value);
+        }
+        if (stream.isFinished()) return last;
+    }
 }
 
 // An absolute, standardized path for a command-line argument (relative to the working directory).

@@ -3,7 +3,8 @@
 //
 //   quillmere-bench [--time] [--memory] COMMAND ARGUMENTS...
 //
-// --time prints "elapsed_ms<TAB>N" on standard error, --memory "peak_rss_kb<TAB>N".
+// --time prints "elapsed_ms<TAB>N" on standard error, --memory "peak_rss_kb<TAB>N"; --pace MS makes
+// the streaming commands take at most one snapshot every MS milliseconds (0, the default: every one).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,7 +20,11 @@ namespace quillmere::bench {
 
 namespace {
 std::optional<std::chrono::steady_clock::duration> partElapsed;
-}
+std::chrono::milliseconds pace{0};
+}  // namespace
+
+void setConsumerPace(std::chrono::milliseconds value) { pace = value; }
+std::chrono::milliseconds consumerPace() { return pace; }
 
 std::vector<BenchCommand>& benchCommands() {
     static std::vector<BenchCommand> commands;
@@ -63,7 +68,7 @@ void Output::flush() {
 namespace {
 
 void printUsage() {
-    std::fprintf(stderr, "usage: quillmere-bench [--time] [--memory] COMMAND ARGUMENTS...\n");
+    std::fprintf(stderr, "usage: quillmere-bench [--time] [--memory] [--pace MS] COMMAND ARGUMENTS...\n");
     for (const auto& command : quillmere::bench::benchCommands()) {
         std::fprintf(stderr, "  %.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
                      static_cast<int>(command.usage.size()), command.usage.data());
@@ -91,6 +96,15 @@ int main(int argc, char** argv) {
             time = true;
         } else if (argument == "--memory") {
             memory = true;
+        } else if (argument == "--pace" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            int milliseconds = 0;
+            if (std::from_chars(value.data(), value.data() + value.size(), milliseconds).ptr !=
+                value.data() + value.size()) {
+                printUsage();
+                return 2;
+            }
+            setConsumerPace(std::chrono::milliseconds(milliseconds));
         } else if (!name) {
             name = argument;
         } else {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -79,22 +78,19 @@ void runSearch(const NameSet& names, const FilePath& root, const StreamProducer<
     }
 
     // Every match is measured by one shared sizing (SizeCache answers what it knows, the rest is
-    // walked on all cores); each result sends the list so far. The newest-only stream builds that
-    // list when the consumer takes it; an unbounded one gets the list of every single step.
+    // walked on all cores); each result sends the list so far. The sizing threads only append the
+    // entry and hand over a snapshot to be made when the consumer takes it: the newest-only stream
+    // gets the list as it stands then, an unbounded one the list of each step in turn.
     auto sized = std::make_shared<FileScanner::SizedEntries>(static_cast<int64_t>(matches.size()));
     const bool everyStep = tuning.buffering == StreamBuffering::Unbounded;
-    std::mutex stepping;
     FileScanner::sizeDirectories(
         matches,
         [&](std::size_t index, int64_t size) {
             if (stop.stop_requested()) return;  // dropped: nothing follows a cancellation
-            Entry entry = matchEntry(matches[index], size);
+            sized->add(matchEntry(matches[index], size));
             if (everyStep) {
-                std::lock_guard lock(stepping);
-                sized->add(std::move(entry));
-                if (auto progress = sized->snapshot()) producer.yield(std::move(*progress));
+                producer.yieldLazily([sized] { return sized->nextStep(); });
             } else {
-                sized->add(std::move(entry));
                 producer.yieldLazily([sized] { return sized->snapshot(); });
             }
         },

@@ -252,36 +252,6 @@ Entry makeEntry(const FilePath& url, const NodeInfo& node) {
     return entry;
 }
 
-int64_t SizedEntries::add(Entry entry) {
-    std::lock_guard lock(mutex_);
-    entries_.push_back(std::move(entry));
-    return static_cast<int64_t>(entries_.size());
-}
-
-std::optional<ScanProgress> SizedEntries::snapshot() {
-    std::lock_guard lock(mutex_);
-    if (static_cast<int64_t>(entries_.size()) == delivered_) return std::nullopt;
-    sortLocked();
-    delivered_ = static_cast<int64_t>(entries_.size());
-    return ScanProgress{entries_, delivered_, total_, false};
-}
-
-std::vector<Entry> SizedEntries::sorted() {
-    std::lock_guard lock(mutex_);
-    sortLocked();
-    return entries_;
-}
-
-// entries_ holds a sorted prefix followed by newer arrivals in completion order. Sorting the
-// arrivals stably and merging them behind equal elements of the prefix gives exactly the stable
-// sort of the whole completion-ordered list, at the cost of one merge per snapshot.
-void SizedEntries::sortLocked() {
-    const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-    std::stable_sort(middle, entries_.end(), byLargerSize);
-    std::inplace_merge(entries_.begin(), middle, entries_.end(), byLargerSize);
-    sortedCount_ = entries_.size();
-}
-
 Stream<ScanProgress> directEntriesStream(const FilePath& of, bool useCache) {
     return launchScan<ScanProgress>(StreamBuffering::NewestOnly, ThreadPriority::UserInitiated,
                                     [folder = of.standardized(), useCache](

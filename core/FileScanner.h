@@ -119,21 +119,37 @@ Entry makeEntry(const FilePath& url, const NodeInfo& info);
 
 // Entries a sizing scan gathers in completion order, handed out as snapshots sorted largest first
 // (equal sizes in completion order): (entries so far, their count, total, isDiscovering false).
-// Safe from any thread. snapshot() is made for StreamProducer::yieldLazily: it gives nothing when
-// nothing arrived since the snapshot before, so a consumer never receives the same state twice.
+// Safe from any thread. Adding never waits for a snapshot: the sizing threads append under a lock
+// that only swaps a list, while the sorted list is kept by whoever takes snapshots, one at a time,
+// which merges in what arrived since the last one (a sort of the newcomers and one pass over the
+// list) and copies the result out. snapshot() and nextStep() are made for
+// StreamProducer::yieldLazily: they give nothing when there is nothing new, so a consumer never
+// receives the same state twice.
 class SizedEntries {
 public:
     explicit SizedEntries(int64_t total) : total_(total) {}
     int64_t add(Entry entry);  // returns how many entries are gathered
+    // Every entry gathered so far.
     std::optional<ScanProgress> snapshot();
+    // One entry more than the snapshot before (for a consumer that receives every step, in order).
+    std::optional<ScanProgress> nextStep();
     std::vector<Entry> sorted();  // everything gathered, in snapshot order
 
 private:
-    void sortLocked();
-    std::mutex mutex_;
-    std::vector<Entry> entries_;  // a sorted prefix, then arrivals in completion order
-    std::size_t sortedCount_ = 0;
-    int64_t delivered_ = -1;
+    // Merges the arrivals up to `count` into merged_; count never exceeds what was added.
+    void mergeUpTo(std::size_t count);
+    int64_t pullArrivals();  // under buildMutex_: moves the new arrivals behind waiting_
+
+    std::mutex arrivalsMutex_;     // held by add() for one append, by a snapshot for one swap
+    std::vector<Entry> arrivals_;  // in completion order, not yet seen by a snapshot
+    int64_t added_ = 0;
+
+    std::mutex buildMutex_;         // one snapshot at a time; add() never takes it
+    std::vector<Entry> spare_;      // an emptied arrivals list kept for its capacity
+    std::vector<Entry> waiting_;    // pulled, in completion order, not merged yet
+    std::size_t waitingFront_ = 0;  // waiting_[0, waitingFront_) were merged already
+    std::vector<Entry> merged_;     // sorted largest first, equal sizes in completion order
+    int64_t delivered_ = -1;        // the count of the last snapshot handed out
     const int64_t total_;
 };
 

@@ -33,9 +33,13 @@
 // Consumer (Stream<T>)
 //   next()        blocks until a value is there (returns it) or the stream is over (returns nothing).
 //   tryNext()     the same without blocking: nothing when no value is waiting right now.
+//   tryNextReady() tryNext() that never builds: a value still to be built (yieldLazily) is left
+//                 waiting and reported, so that a consumer can have another thread take it.
 //   isFinished()  true when no value will ever be returned again (cancelled, or finished and drained).
 //   failure()     the message of the producer's fail(), once it has been called; nothing for a
 //                 stream that finished normally, was cancelled or is still running.
+//   hasEnded()    true once the producer finished or the consumer cancelled: whatever still waits
+//                 is all there will be (lets a consumer that paces its takes see the end at once).
 //   cancel()      ends the stream from the consumer's side: waiting values are dropped, the
 //                 termination handler runs, next() in other threads returns nothing. Idempotent.
 //                 Destroying the last consumer handle cancels. Once cancel() has returned, no value
@@ -160,7 +164,8 @@ public:
         return closing_;
     }
 
-    std::optional<T> take(bool wait) {
+    // With `toBuild`, a value still to be built is left waiting and *toBuild set instead.
+    std::optional<T> take(bool wait, bool* toBuild = nullptr) {
         for (;;) {
             std::optional<std::variant<T, Builder>> item;
             {
@@ -168,6 +173,10 @@ public:
                 if (wait) ready_.wait(lock, [&] { return !buffer_.empty() || ended_; });
                 wakeupPending_ = false;
                 if (cancelled_ || buffer_.empty()) return std::nullopt;
+                if (toBuild && std::holds_alternative<Builder>(buffer_.front())) {
+                    *toBuild = true;
+                    return std::nullopt;
+                }
                 item = std::move(buffer_.front());
                 buffer_.pop_front();
             }
@@ -192,6 +201,11 @@ public:
     std::optional<std::string> failure() const {
         std::lock_guard lock(mutex_);
         return failure_;
+    }
+
+    bool hasEnded() const {
+        std::lock_guard lock(mutex_);
+        return ended_;
     }
 
     void setWakeup(std::function<void()> fn) {
@@ -266,8 +280,20 @@ public:
 
     std::optional<T> next() const { return end_ ? end_->state->take(true) : std::nullopt; }
     std::optional<T> tryNext() const { return end_ ? end_->state->take(false) : std::nullopt; }
+    // What tryNextReady() found: a value, or nothing; with nothing, `toBuild` tells that a value is
+    // waiting that tryNext() would have to build (yieldLazily), left in place for another thread.
+    struct Ready {
+        std::optional<T> value;
+        bool toBuild = false;
+    };
+    Ready tryNextReady() const {
+        Ready ready;
+        if (end_) ready.value = end_->state->take(false, &ready.toBuild);
+        return ready;
+    }
     bool isFinished() const { return !end_ || end_->state->isFinished(); }
     std::optional<std::string> failure() const { return end_ ? end_->state->failure() : std::nullopt; }
+    bool hasEnded() const { return !end_ || end_->state->hasEnded(); }
     void cancel() const {
         if (end_) end_->state->cancel();
     }

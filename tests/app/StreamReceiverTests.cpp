@@ -54,6 +54,40 @@ TEST(StreamReceiver, DeliversEveryValueOnTheMainThreadThenTheEndOnce) {
     EXPECT_FALSE(offMainThread);
 }
 
+// A value handed over to be built when taken (a whole list) is built on another thread, the main
+// thread only receiving it; ready values and built ones still arrive in the stream's order.
+TEST(StreamReceiver, ValuesToBuildAreBuiltOffTheMainThreadInOrder) {
+    auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    auto builtOnMain = std::make_shared<std::atomic<int>>(0);
+    auto lazily = [&](int value) {
+        producer.yieldLazily([value, builtOnMain, mainThread] {
+            if (std::this_thread::get_id() == mainThread) ++*builtOnMain;
+            return std::optional<int>(value);
+        });
+    };
+    producer.yield(1);
+    lazily(2);
+    lazily(3);
+    producer.yield(4);
+    lazily(5);
+    producer.yieldLazily([] { return std::optional<int>(); });  // nothing new: no value
+    producer.finish();
+    std::vector<int> received;
+    int ends = 0;
+    StreamReceiver<int> receiver(
+        stream,
+        [&](int value) {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            received.push_back(value);
+        },
+        [&] { ++ends; });
+    ASSERT_TRUE(processEventsUntil([&] { return ends > 0; }));
+    EXPECT_EQ(received, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(*builtOnMain, 0);
+    EXPECT_EQ(ends, 1);
+}
+
 TEST(StreamReceiver, NewestOnlyDeliveryKeepsTheLastValue) {
     auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
     for (int i = 1; i <= 5; ++i) producer.yield(i);

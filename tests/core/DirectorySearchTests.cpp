@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "core/FileScanner.h"
 #include "core/ParallelFor.h"
 #include "tests/core/ScanFixtures.h"
+#include "tests/core/SnapshotSequence.h"
 #include "tests/support/TempDir.h"
 
 using namespace quillmere;
@@ -198,6 +202,72 @@ TEST_F(DirectorySearchTest, NFoundGiveNDiscoveryThenNSizingSnapshots) {
     EXPECT_EQ(relative(FileScanner::locateNodeModules(root), root),
               (std::vector<std::string>{"a/node_modules", "b/c/node_modules", "d/node_modules", "e/f/g/node_modules"}));
     EXPECT_TRUE(FileScanner::findDirectories({}, root).empty());
+}
+
+// The folders named `name` below `root` and their sizes, by a walk of the standard library that
+// enters neither them nor version-control folders (the scanners share no code with it).
+std::map<std::string, int64_t> independentMatches(const FilePath& root, const std::string& name) {
+    namespace fs = std::filesystem;
+    std::map<std::string, int64_t> found;
+    for (auto it = fs::recursive_directory_iterator(root.bytes()); it != fs::recursive_directory_iterator();
+         ++it) {
+        if (!it->is_directory() || it->is_symlink()) continue;
+        const std::string leaf = it->path().filename().string();
+        if (leaf == name) {
+            found[it->path().string()] = oracleSize(FilePath(it->path().string()));
+            it.disable_recursion_pending();
+        } else if (leaf == ".git" || leaf == ".hg" || leaf == ".svn") {
+            it.disable_recursion_pending();
+        }
+    }
+    return found;
+}
+
+// Many matches measured while the consumer takes snapshots at different paces: whatever the pace
+// and the buffering, the discovery comes first, then every sizing snapshot is sorted, grows
+// without losing or reordering what the one before held, and the last one is exactly what an
+// independent walk finds.
+TEST_F(DirectorySearchTest, ManyMatchesTakenAtAnyPaceEndWithEveryMatchInOrder) {
+    TempDir temp;
+    constexpr int matchCount = 240;
+    for (int i = 0; i < matchCount; ++i) {
+        const std::string folder =
+            "root/p" + std::to_string(i % 13) + "/q" + std::to_string(i) + "/node_modules";
+        // A few sizes only, so many matches tie and keep their completion order.
+        temp.writeFile(folder + "/lib/file", static_cast<std::size_t>(1 + i % 5) * 4096, 'n');
+        if (i % 20 == 0) temp.writeFile(folder + "/inner/node_modules/x", 100, 'i');  // inside a match
+    }
+    temp.writeFile("root/.git/node_modules/f", 100, 'g');  // below a pruned folder
+    const FilePath root = temp / "root";
+    const std::map<std::string, int64_t> expected = independentMatches(root, "node_modules");
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(matchCount));
+
+    using std::chrono::microseconds;
+    for (const bool everyStep : {false, true}) {
+        for (const microseconds pause : {microseconds(0), microseconds(300), microseconds(4000)}) {
+            SCOPED_TRACE(::testing::Message() << (everyStep ? "every step" : "newest only") << ", pause "
+                                              << pause.count() << " us");
+            FileScanner::clearCache();  // measured again each time, not answered by the size cache
+            const auto stream =
+                everyStep ? everySnapshot({"node_modules"}, root) : FileScanner::findNodeModulesStream(root);
+            const std::vector<ScanProgress> snapshots = takeAtPace(stream, pause);
+            const auto sizingStart = std::find_if(snapshots.begin(), snapshots.end(),
+                                                  [](const ScanProgress& s) { return !s.isDiscovering; });
+            for (auto it = snapshots.begin(); it != sizingStart; ++it) {
+                EXPECT_TRUE(it->entries.empty());
+                EXPECT_EQ(it->completed, 0);
+            }
+            if (everyStep) {
+                EXPECT_EQ(sizingStart - snapshots.begin(), matchCount);
+            }
+            const std::vector<ScanProgress> sizing(sizingStart, snapshots.end());
+            expectGrowingSnapshots(sizing, matchCount, everyStep);
+            if (sizing.empty()) continue;
+            std::map<std::string, int64_t> listed;
+            for (const Entry& entry : sizing.back().entries) listed[entry.url.bytes()] = entry.sizeBytes;
+            EXPECT_EQ(listed, expected);
+        }
+    }
 }
 
 TEST_F(DirectorySearchTest, CancelledSearchSendsNothingMore) {

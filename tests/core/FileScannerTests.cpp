@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <latch>
 #include <map>
@@ -15,6 +16,7 @@
 #include "core/FileScanner.h"
 #include "core/ParallelFor.h"
 #include "tests/core/ScanFixtures.h"
+#include "tests/core/SnapshotSequence.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
 
@@ -217,6 +219,39 @@ TEST_F(FileScannerTest, ASlowConsumerGetsOnlyTheNewestCompleteSnapshot) {
     EXPECT_EQ(snapshots[0].entries[0].name, "sub");
 }
 
+// A listing of many children, taken at different paces: every snapshot is sorted and grows without
+// losing or reordering anything, and the last one is every child with the size an independent walk
+// gives it.
+TEST_F(FileScannerTest, ManyChildrenTakenAtAnyPaceEndWithEveryChildInOrder) {
+    TempDir temp;
+    constexpr int folders = 150, files = 60;
+    for (int i = 0; i < folders; ++i) {
+        temp.writeFile("p/d" + std::to_string(i) + "/a/file", static_cast<std::size_t>(1 + i % 4) * 4096,
+                       'd');
+    }
+    for (int i = 0; i < files; ++i)
+        temp.writeFile("p/f" + std::to_string(i), static_cast<std::size_t>(i % 3) * 4096, 'f');
+    const FilePath folder = temp / "p";
+    std::map<std::string, int64_t> expected;
+    for (int i = 0; i < folders; ++i)
+        expected["d" + std::to_string(i)] = oracleSize(folder / ("d" + std::to_string(i)));
+    for (int i = 0; i < files; ++i)
+        expected["f" + std::to_string(i)] = allocatedSize(folder / ("f" + std::to_string(i)));
+
+    using std::chrono::microseconds;
+    for (const microseconds pause : {microseconds(0), microseconds(300), microseconds(4000)}) {
+        SCOPED_TRACE(::testing::Message() << "pause " << pause.count() << " us");
+        FileScanner::clearCache();
+        const auto snapshots = takeAtPace(FileScanner::directEntriesStream(folder, false), pause);
+        expectGrowingSnapshots(snapshots, folders + files, false);
+        ASSERT_FALSE(snapshots.empty());
+        std::map<std::string, int64_t> listed;
+        for (const Entry& entry : snapshots.back().entries) listed[entry.name] = entry.sizeBytes;
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(FileScanner::listingCache().get(folder), snapshots.back().entries);
+    }
+}
+
 TEST_F(FileScannerTest, CachedFolderAndRescan) {
     TempDir temp;
     const FilePath folder = makeFolders(temp, "p", {{"a", 4000}, {"b", 8000}});
@@ -406,4 +441,57 @@ TEST(FileScannerValues, SizedEntriesSnapshotsAreTheStableSortOfTheArrivals) {
     expectSnapshot();
     add(make({4}));
     expectSnapshot();
+}
+
+// Several threads adding while another takes snapshots at different paces, in both forms (the
+// newest state, and one step at a time): each snapshot is exactly the stable sort of the first
+// `completed` arrivals (in the order add() counted them), so nothing is lost or reordered.
+TEST(FileScannerValues, SizedEntriesAddedConcurrentlyAreNeitherLostNorReordered) {
+    constexpr int threads = 4, perThread = 150;
+    constexpr int64_t total = threads * perThread;
+    using std::chrono::microseconds;
+    for (const bool everyStep : {false, true}) {
+        for (const microseconds pause : {microseconds(0), microseconds(100), microseconds(2000)}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (everyStep ? "every step" : "newest") << ", pause " << pause.count());
+            FileScanner::SizedEntries sized(total);
+            std::vector<Entry> byArrival(static_cast<std::size_t>(total));
+            std::atomic<int> running{threads};
+            std::vector<std::thread> adders;
+            for (int t = 0; t < threads; ++t) {
+                adders.emplace_back([&, t] {
+                    for (int i = 0; i < perThread; ++i) {
+                        const std::string name = "t" + std::to_string(t) + "-" + std::to_string(i);
+                        const Entry entry{FilePath("/x/" + name), name, (t * 7 + i * 13) % 6 * 1000, false,
+                                          std::nullopt};
+                        const int64_t arrival = sized.add(entry);
+                        byArrival[static_cast<std::size_t>(arrival - 1)] = entry;
+                        if (i % 16 == 0) std::this_thread::yield();
+                    }
+                    running.fetch_sub(1);
+                });
+            }
+            std::vector<ScanProgress> snapshots;
+            const auto take = [&] {
+                auto snapshot = everyStep ? sized.nextStep() : sized.snapshot();
+                if (snapshot) snapshots.push_back(std::move(*snapshot));
+                return snapshot.has_value();
+            };
+            while (running.load() > 0) {
+                take();
+                if (pause.count() > 0) std::this_thread::sleep_for(pause);
+            }
+            for (auto& adder : adders) adder.join();
+            while (take()) {
+            }
+            expectGrowingSnapshots(snapshots, total, everyStep);
+            for (const ScanProgress& snapshot : snapshots) {
+                std::vector<Entry> expected(byArrival.begin(), byArrival.begin() + snapshot.completed);
+                std::stable_sort(expected.begin(), expected.end(),
+                                 [](const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; });
+                ASSERT_EQ(snapshot.entries, expected) << "at " << snapshot.completed;
+            }
+            EXPECT_EQ(sized.sorted(), snapshots.back().entries);
+        }
+    }
 }

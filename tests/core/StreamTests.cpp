@@ -68,6 +68,40 @@ TEST(Stream, LazyValuesAreBuiltWhenTaken) {
     EXPECT_EQ(builds, 2);
 }
 
+// tryNextReady() takes ready values only: a value to build stays for whoever calls tryNext(), in
+// its place in the order. hasEnded() tells the end while the last values still wait.
+TEST(Stream, ReadyValuesAreTakenWithoutBuildingAndTheEndShowsAtOnce) {
+    auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
+    int builds = 0;
+    producer.yield(1);
+    producer.yieldLazily([&]() -> std::optional<int> {
+        ++builds;
+        return 2;
+    });
+    producer.yield(3);
+    EXPECT_FALSE(stream.hasEnded());
+    producer.finish();
+    EXPECT_TRUE(stream.hasEnded());
+    EXPECT_FALSE(stream.isFinished());
+
+    auto first = stream.tryNextReady();
+    EXPECT_EQ(first.value, 1);
+    EXPECT_FALSE(first.toBuild);
+    for (int i = 0; i < 2; ++i) {  // left in place, however often asked
+        auto second = stream.tryNextReady();
+        EXPECT_FALSE(second.value);
+        EXPECT_TRUE(second.toBuild);
+    }
+    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(stream.tryNext(), 2);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(stream.tryNextReady().value, 3);
+    const auto last = stream.tryNextReady();
+    EXPECT_FALSE(last.value);
+    EXPECT_FALSE(last.toBuild);
+    EXPECT_TRUE(stream.isFinished());
+}
+
 TEST(Stream, TerminationHandlerRunsExactlyOnce) {
     {
         auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
