@@ -20,8 +20,6 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
     table_->setObjectName(QStringLiteral("foundFolderTable"));
     table_->setAccessibleName(texts.title);
     setTable(table_);
-
-    connect(&model_, &FolderSearchViewModel::scanTotalChanged, this, &ListToolFrame::requestSync);
 }
 
 void FolderSearchView::sync() {

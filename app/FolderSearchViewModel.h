@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,9 +13,10 @@ namespace quillmere {
 
 // What the models of the searches for folders by name share (node_modules, the build caches, the
 // Git repositories): the list-tool model, whose scan searches a folder for every folder bearing
-// one of the names the tool asks for (searchedNames()), first finding them (discovery: the count
-// goes up, the list stays empty), then measuring each (sizing: the list grows, largest first).
-// The searches come from a replaceable source, the core's findDirectoriesStream by default.
+// one of the tool's names, first finding them (discovery: scanTotal() counts them, the list stays
+// empty), then measuring each (sizing: the list grows, largest first, scanCompleted() of
+// scanTotal() measured). The searches come from a replaceable source, the core's
+// findDirectoriesStream by default.
 class FolderSearchViewModel : public ListToolModel {
     Q_OBJECT
 public:
@@ -26,29 +26,17 @@ public:
     // Replaces where searches come from; the next search uses it.
     void setStreamSource(StreamSource source);
 
-    // While discovering: the folders found so far; while sizing: the folders to measure, of which
-    // scanCompleted() are measured.
-    int64_t scanTotal() const { return scanTotal_; }
-    // scanCompleted / scanTotal; 0 while scanTotal is below 1.
-    double scanFraction() const;
-
-signals:
-    void scanTotalChanged();
+    // The folder names the next search looks for.
+    const std::set<std::string>& searchedNames() const { return searchedNames_; }
 
 protected:
-    explicit FolderSearchViewModel(QObject* parent = nullptr);
+    FolderSearchViewModel(std::set<std::string> searchedNames, QObject* parent);
 
-    // The folder names the next search looks for, read when it starts.
-    virtual std::set<std::string> searchedNames() const = 0;
-
-    Stream<FileScanner::ScanProgress> startScan(const FilePath& root) override;
-    void resetCounts() override;
-    void applyCounts(const FileScanner::ScanProgress& snapshot) override;
+    // For a tool whose names follow a setting; the running search keeps the names it started with.
+    void setSearchedNames(std::set<std::string> names) { searchedNames_ = std::move(names); }
 
 private:
-    void setScanTotal(int64_t total);
-
-    int64_t scanTotal_ = 0;
+    std::set<std::string> searchedNames_;
     StreamSource source_;
 };
 

@@ -5,20 +5,27 @@
 #include "app/ChangeOnly.h"
 #include "app/DisplayText.h"
 #include "app/Platform.h"
-#include "app/RecentFolders.h"
 
 namespace quillmere {
 
-ListToolModel::ListToolModel(QObject* parent) : QObject(parent), batch_(new DeletionBatch(this)) {
+ListToolModel::ListToolModel(StartScan startScan, QObject* parent)
+    : QObject(parent),
+      startScan_(std::move(startScan)),
+      opener_([this](const QString& message) { setState(ToolState::error(message)); },
+              [this](const FilePath&) {
+                  setStatusMessage(std::nullopt);
+                  scan();
+              }),
+      batch_(new DeletionBatch(this)) {
     connect(batch_, &DeletionBatch::progressChanged, this, &ListToolModel::deletionProgressChanged);
 }
 
 std::span<const ListToolModel::ChangeSignal> ListToolModel::changeSignals() {
-    static constexpr std::array<ChangeSignal, 7> all{
+    static constexpr std::array<ChangeSignal, 8> all{
         &ListToolModel::stateChanged,         &ListToolModel::entriesChanged,
-        &ListToolModel::scanCompletedChanged, &ListToolModel::isDiscoveringChanged,
-        &ListToolModel::statusMessageChanged, &ListToolModel::undoableChanged,
-        &ListToolModel::searchTextChanged};
+        &ListToolModel::scanCompletedChanged, &ListToolModel::scanTotalChanged,
+        &ListToolModel::isDiscoveringChanged, &ListToolModel::statusMessageChanged,
+        &ListToolModel::undoableChanged,      &ListToolModel::searchTextChanged};
     return all;
 }
 
@@ -32,6 +39,10 @@ std::vector<Entry> ListToolModel::filteredEntries() const {
     return shown;
 }
 
+double ListToolModel::scanFraction() const {
+    return scanTotal_ < 1 ? 0.0 : double(scanCompleted_) / double(scanTotal_);
+}
+
 int64_t ListToolModel::totalSize() const {
     int64_t total = 0;
     for (const Entry& entry : *entries_) total += entry.sizeBytes;
@@ -42,45 +53,31 @@ void ListToolModel::setSearchText(const QString& text) {
     if (assignChanged(searchText_, text)) emit searchTextChanged();
 }
 
-void ListToolModel::handleImport(const FolderChoice& choice) {
-    if (const std::optional<QString> failure = choice.failure()) {
-        setState(ToolState::error(*failure));
-        return;
-    }
-    open(choice.folders.front());
-}
+void ListToolModel::handleImport(const FolderChoice& choice) { opener_.handleImport(choice); }
 
-void ListToolModel::open(const FilePath& root) {
-    scopedRoot_.reset();
-    scopedRoot_.emplace(root);
-    if (!scopedRoot_->isActive()) scopedRoot_.reset();  // a refused access still opens the folder
-    rootURL_ = root;
-    setStatusMessage(std::nullopt);
-    RecentFolders::shared().add(root);
-    scan();
-}
+void ListToolModel::open(const FilePath& root) { opener_.open(root); }
 
 void ListToolModel::scan() {
-    if (!rootURL_) return;
+    if (!opener_.hasFolder()) return;
     scan_.reset();  // the old scan stops here and never calls back
     ++scanNumber_;
     deletions_.clear();
     setState(ToolState::scanning());
     setEntries({});
     setScanCompleted(0);
-    resetCounts();
+    setScanTotal(0);
     setIsDiscovering(true);
     setUndoable(std::nullopt);
     scan_ = std::make_unique<StreamReceiver<FileScanner::ScanProgress>>(
-        startScan(*rootURL_), [this](FileScanner::ScanProgress snapshot) { apply(std::move(snapshot)); },
-        [this] { complete(); },
+        startScan_(*opener_.folder()),
+        [this](FileScanner::ScanProgress snapshot) { apply(std::move(snapshot)); }, [this] { complete(); },
         /*deliverNewestOnly=*/true);
 }
 
 void ListToolModel::apply(FileScanner::ScanProgress snapshot) {
     setEntries(deletions_.filter(std::move(snapshot.entries)));
     setScanCompleted(snapshot.completed);
-    applyCounts(snapshot);
+    setScanTotal(snapshot.total);
     setIsDiscovering(snapshot.isDiscovering);
 }
 
@@ -101,15 +98,11 @@ void ListToolModel::cancelScan() {
     setState(ToolState::loaded());
 }
 
-std::shared_ptr<FolderAccessScope> ListToolModel::batchScope() const {
-    if (scopedRoot_ || !rootURL_) return nullptr;
-    return std::make_shared<FolderAccessScope>(*rootURL_);
-}
-
 void ListToolModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
     if (batch_->isRunning()) return;
     startDeletion(
-        *batch_, entries_, urls, permanently, rootURL_, batchScope(), [this] { return entries_; },
+        *batch_, entries_, urls, permanently, opener_.folder(), opener_.batchAccess(),
+        [this] { return entries_; },
         [this, scan = scanNumber_](DeletionOutcome outcome) { finishDeletion(std::move(outcome), scan); });
 }
 
@@ -131,7 +124,7 @@ void ListToolModel::undoDeletion() {
     UndoableDeletion record = std::move(*undoable_);
     setUndoable(std::nullopt);
     startRestore(
-        *batch_, entries_, std::move(record), batchScope(), [this] { return entries_; },
+        *batch_, entries_, std::move(record), opener_.batchAccess(), [this] { return entries_; },
         [this, scan = scanNumber_](RestoreOutcome outcome) { finishRestore(std::move(outcome), scan); });
 }
 
@@ -155,6 +148,10 @@ void ListToolModel::setEntries(std::vector<Entry> entries) {
 
 void ListToolModel::setScanCompleted(int64_t completed) {
     if (assignChanged(scanCompleted_, completed)) emit scanCompletedChanged();
+}
+
+void ListToolModel::setScanTotal(int64_t total) {
+    if (assignChanged(scanTotal_, total)) emit scanTotalChanged();
 }
 
 void ListToolModel::setIsDiscovering(bool discovering) {

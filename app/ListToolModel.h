@@ -13,7 +13,7 @@
 
 #include "app/DeletionBatch.h"
 #include "app/DeletionFlow.h"
-#include "app/FolderAccessScope.h"
+#include "app/FolderOpener.h"
 #include "app/ScanDeletions.h"
 #include "app/StreamReceiver.h"
 #include "app/ToolState.h"
@@ -37,9 +37,10 @@ struct FolderChoice;
 // - the scan is the `scan_` StreamReceiver: replacing or destroying it cancels the scan, and a
 //   cancelled receiver never calls back, so only the newest scan ever changes the model;
 // - the stream comes from the tool's replaceable source (its setStreamSource, the core by
-//   default, read through startScan()), so tests feed scripted snapshots;
-// - the open folder's FolderAccessScope is held from its opening until another one is opened;
-//   deletions run inside a temporary one when none is held;
+//   default), which the tool hands over as the function that starts a scan, so tests feed
+//   scripted snapshots;
+// - the folder is opened by a FolderOpener: the picker's answer, the folder's access, the recent
+//   folders, and a temporary access for a deletion when the folder's is not held;
 // - a deletion or an undo is one DeletionBatch: it ends at once, or runs on off the main thread
 //   while deletionProgress() tells how far it got, and no other is taken meanwhile;
 // - what this model deleted while the current scan runs is kept in a ScanDeletions and taken out of
@@ -48,6 +49,8 @@ class ListToolModel : public QObject {
     Q_OBJECT
 public:
     using ChangeSignal = void (ListToolModel::*)();
+    // Starts the tool's scan of the open folder, from the tool's source.
+    using StartScan = std::function<Stream<FileScanner::ScanProgress>(const FilePath& root)>;
     // The change signals of the properties above, for a view that syncs on every one of them (a
     // deletion's progress, which changes often, goes to ListToolFrame::setDeletionProgress).
     static std::span<const ChangeSignal> changeSignals();
@@ -56,9 +59,15 @@ public:
     const std::vector<Entry>& entries() const { return *entries_; }
     // What the scan has counted so far: files examined, folders measured.
     int64_t scanCompleted() const { return scanCompleted_; }
+    // The snapshot's total: the files examined (Large files); the folders found so far while a
+    // search discovers, the folders to measure while it sizes them.
+    int64_t scanTotal() const { return scanTotal_; }
+    // scanCompleted / scanTotal; 0 while scanTotal is below 1.
+    double scanFraction() const;
     bool isDiscovering() const { return isDiscovering_; }
     const std::optional<QString>& statusMessage() const { return statusMessage_; }
     const std::optional<UndoableDeletion>& undoable() const { return undoable_; }
+    bool canUndo() const { return undoable_.has_value(); }
     const QString& searchText() const { return searchText_; }
     // While a deletion or an undo runs on: how far it got. Nothing else can be deleted meanwhile.
     const std::optional<DeletionBatch::Progress>& deletionProgress() const { return batch_->progress(); }
@@ -91,6 +100,7 @@ signals:
     void stateChanged();
     void entriesChanged();
     void scanCompletedChanged();
+    void scanTotalChanged();
     void isDiscoveringChanged();
     void statusMessageChanged();
     void undoableChanged();
@@ -98,30 +108,22 @@ signals:
     void deletionProgressChanged();
 
 protected:
-    explicit ListToolModel(QObject* parent = nullptr);
+    ListToolModel(StartScan startScan, QObject* parent);
 
-    // The stream of a new scan of `root`, from the tool's source.
-    virtual Stream<FileScanner::ScanProgress> startScan(const FilePath& root) = 0;
-    // The tool's own counts of a scan: reset as it starts, then set from each snapshot, each time
-    // after scanCompleted and before isDiscovering.
-    virtual void resetCounts() {}
-    virtual void applyCounts(const FileScanner::ScanProgress& snapshot) { (void)snapshot; }
-
-    bool hasOpenFolder() const { return rootURL_.has_value(); }
+    bool hasOpenFolder() const { return opener_.hasFolder(); }
     // Scans the open folder afresh (nothing without one); the running scan stops.
     void scan();
 
 private:
     void apply(FileScanner::ScanProgress snapshot);
     void complete();
-    // The folder's access for the length of one batch, when the open folder's is not held.
-    std::shared_ptr<FolderAccessScope> batchScope() const;
     void finishDeletion(DeletionOutcome outcome, uint64_t scan);
     void finishRestore(RestoreOutcome outcome, uint64_t scan);
 
     void setState(ToolState state);
     void setEntries(std::vector<Entry> entries);
     void setScanCompleted(int64_t completed);
+    void setScanTotal(int64_t total);
     void setIsDiscovering(bool discovering);
     void setStatusMessage(std::optional<QString> message);
     void setUndoable(std::optional<UndoableDeletion> undoable);
@@ -129,12 +131,13 @@ private:
     ToolState state_;
     SharedEntries entries_ = std::make_shared<const std::vector<Entry>>();  // shared with a batch
     int64_t scanCompleted_ = 0;
+    int64_t scanTotal_ = 0;
     bool isDiscovering_ = false;
     std::optional<QString> statusMessage_;
     std::optional<UndoableDeletion> undoable_;
     QString searchText_;
-    std::optional<FilePath> rootURL_;
-    std::optional<FolderAccessScope> scopedRoot_;
+    StartScan startScan_;
+    FolderOpener opener_;
     ScanDeletions deletions_;
     std::unique_ptr<StreamReceiver<FileScanner::ScanProgress>> scan_;
     // Counts the scans started, so a batch that ends under a newer scan knows its list was replaced.

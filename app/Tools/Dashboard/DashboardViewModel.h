@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/FolderAccessScope.h"
+#include "app/FolderOpener.h"
 #include "app/StreamReceiver.h"
 #include "core/CategorySize.h"
 #include "core/FilePath.h"
@@ -110,6 +110,8 @@ private:
     void setSummary(std::optional<FolderSummary> summary);
     void setAnalysisScanned(int64_t scanned);
     void setAnalyzedFolder(QString folder);
+    // The walk of a folder just opened.
+    void startAnalysis(const FilePath& folder);
     void apply(const FolderAnalyzer::Progress& progress);
     void finishAnalysis();
 
@@ -119,7 +121,7 @@ private:
     std::optional<FolderSummary> summary_;
     int64_t analysisScanned_ = 0;
     QString analyzedFolder_;
-    std::optional<FolderAccessScope> scopedRoot_;
+    FolderOpener opener_;
     // The analysis started last; replacing or destroying it stops that walk, and nothing of it is
     // applied afterwards.
     std::unique_ptr<StreamReceiver<FolderAnalyzer::Progress>> scanTask_;

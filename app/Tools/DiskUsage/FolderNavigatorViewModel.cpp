@@ -5,12 +5,13 @@
 
 #include "app/ChangeOnly.h"
 #include "app/DisplayText.h"
-#include "app/RecentFolders.h"
 
 namespace quillmere {
 
 FolderNavigatorViewModel::FolderNavigatorViewModel(QObject* parent)
     : QObject(parent),
+      opener_([this](const QString& message) { setState(State::error(message)); },
+              [this](const FilePath& root) { openRoot(root); }),
       streamSource_([](const FilePath& folder, bool useCache) {
           return FileScanner::directEntriesStream(folder, useCache);
       }),
@@ -69,21 +70,14 @@ std::vector<BreadcrumbItem> FolderNavigatorViewModel::breadcrumb() const {
 
 // ---- Operations -------------------------------------------------------------------------------
 
-void FolderNavigatorViewModel::handleImport(const FolderChoice& choice) {
-    if (const std::optional<QString> failure = choice.failure()) {
-        setState(State::error(*failure));
-        return;
-    }
-    open(choice.folders.front());
-}
+void FolderNavigatorViewModel::handleImport(const FolderChoice& choice) { opener_.handleImport(choice); }
 
-void FolderNavigatorViewModel::open(const FilePath& root) {
-    scopedRoot_.reset();
-    scopedRoot_.emplace(root);
+void FolderNavigatorViewModel::open(const FilePath& root) { opener_.open(root); }
+
+void FolderNavigatorViewModel::openRoot(const FilePath& root) {
     setRootURL(root);
     history_.clear();
     emit historyChanged();
-    RecentFolders::shared().add(root);
     navigate(root, true);
 }
 

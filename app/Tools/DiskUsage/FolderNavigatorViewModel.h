@@ -13,7 +13,7 @@
 #include "app/BreadcrumbItem.h"
 #include "app/DeletionBatch.h"
 #include "app/DeletionFlow.h"
-#include "app/FolderAccessScope.h"
+#include "app/FolderOpener.h"
 #include "app/Platform.h"
 #include "app/ScanDeletions.h"
 #include "app/StreamReceiver.h"
@@ -64,6 +64,7 @@ public:
     int64_t scanTotal() const { return scanTotal_; }
     const std::optional<QString>& statusMessage() const { return statusMessage_; }
     const std::optional<UndoableDeletion>& undoable() const { return undoable_; }
+    bool canUndo() const { return undoable_.has_value(); }
     const QString& searchText() const { return searchText_; }
     void setSearchText(const QString& text);
     // While a deletion or an undo runs on: how far it got. Nothing else can be deleted meanwhile.
@@ -123,6 +124,8 @@ signals:
     void deletionProgressChanged();
 
 private:
+    // What opening a folder does once its access is held: it becomes the root, shown afresh.
+    void openRoot(const FilePath& root);
     void navigate(FilePath folder, bool useCache);  // by value: callers may pass a listed entry's path
     void apply(FileScanner::ScanProgress snapshot);
     void complete(const FilePath& folder);
@@ -152,7 +155,7 @@ private:
     std::optional<UndoableDeletion> undoable_;
     QString searchText_;
     std::vector<FilePath> history_;
-    std::optional<FolderAccessScope> scopedRoot_;
+    FolderOpener opener_;
     std::unique_ptr<StreamReceiver<FileScanner::ScanProgress>> scanTask_;
 
     // What was deleted while the current listing runs, kept out of its later snapshots; and whether

@@ -37,9 +37,6 @@ public:
 signals:
     void limitChanged();
 
-protected:
-    Stream<FileScanner::ScanProgress> startScan(const FilePath& root) override;
-
 private:
     int64_t limit_;
     StreamSource source_;

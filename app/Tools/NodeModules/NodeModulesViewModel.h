@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "app/FolderSearchViewModel.h"
@@ -39,9 +37,6 @@ public:
 
 signals:
     void thresholdChanged();
-
-protected:
-    std::set<std::string> searchedNames() const override;
 
 private:
     AgeThreshold threshold_;

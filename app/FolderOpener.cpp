@@ -1,0 +1,35 @@
+#include "app/FolderOpener.h"
+
+#include "app/Platform.h"
+#include "app/RecentFolders.h"
+
+namespace quillmere {
+
+FolderOpener::FolderOpener(Failed failed, Opened opened, EmptyPick emptyPick)
+    : failed_(std::move(failed)), opened_(std::move(opened)), emptyPick_(emptyPick) {}
+
+void FolderOpener::handleImport(const FolderChoice& choice) {
+    if (choice.folders.empty() && !choice.error && emptyPick_ == EmptyPick::changesNothing) return;
+    if (const std::optional<QString> failure = choice.failure()) {
+        failed_(*failure);
+        return;
+    }
+    open(choice.folders.front());
+}
+
+void FolderOpener::open(const FilePath& folder) {
+    // The previous folder's access ends before the new one starts, also for the same folder.
+    access_.reset();
+    access_.emplace(folder);
+    if (!access_->isActive()) access_.reset();  // a refused access still opens the folder
+    folder_ = folder;
+    RecentFolders::shared().add(folder);
+    opened_(folder);
+}
+
+std::shared_ptr<FolderAccessScope> FolderOpener::batchAccess() const {
+    if (access_ || !folder_) return nullptr;
+    return std::make_shared<FolderAccessScope>(*folder_);
+}
+
+}  // namespace quillmere
