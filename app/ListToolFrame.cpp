@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/Colors.h"
@@ -213,18 +212,6 @@ bool ListToolFrame::showStateContent(const ToolState& state, bool listed, QWidge
         return false;
     }
     return true;
-}
-
-void ListToolFrame::requestSync() {
-    if (syncPending_) return;
-    syncPending_ = true;
-    // Posted to this object, so a view destroyed before the turn is never synced.
-    QTimer::singleShot(0, this, [this] { syncNow(); });
-}
-
-void ListToolFrame::syncNow() {
-    syncPending_ = false;
-    sync();
 }
 
 }  // namespace quillmere

@@ -113,16 +113,6 @@ public:
     bool showStateContent(const ToolState& state, bool listed, QWidget* welcome, QWidget* scanning);
     ContentUnavailableView* errorView() const { return error_; }
 
-public slots:
-    // Schedules one sync() for the next turn of the event loop, however often it is called.
-    void requestSync();
-
-protected:
-    // Brings the screen in line with the model. Also called by syncNow().
-    virtual void sync() = 0;
-    // For the constructor of a tool's view: the first sync, so the view never shows unsynced.
-    void syncNow();
-
 private:
     struct Row {
         QWidget* divider = nullptr;
@@ -145,7 +135,6 @@ private:
     std::optional<DeletionBatch::Progress> deletion_;
     QStackedWidget* content_;
     ContentUnavailableView* error_ = nullptr;
-    bool syncPending_ = false;
     // The model's message last shown, and the failed export told over it.
     std::optional<QString> modelMessage_;
     std::optional<QString> failure_;

@@ -1,5 +1,7 @@
 #include "app/ToolPage.h"
 
+#include <QTimer>
+
 namespace quillmere {
 
 ToolPage::ToolPage(QWidget* parent) : QWidget(parent) {}
@@ -20,6 +22,20 @@ void ToolPage::setSearchText(const QString& text) {
     if (text == searchText_) return;
     searchText_ = text;
     emit searchTextChanged(searchText_);
+}
+
+void ToolPage::requestSync() {
+    if (syncPending_) return;
+    syncPending_ = true;
+    // Posted to this object, so a view destroyed before the turn is never synced.
+    QTimer::singleShot(0, this, [this] {
+        if (syncPending_) syncNow();
+    });
+}
+
+void ToolPage::syncNow() {
+    syncPending_ = false;
+    sync();
 }
 
 }  // namespace quillmere

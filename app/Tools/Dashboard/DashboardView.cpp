@@ -170,7 +170,7 @@ DashboardView::DashboardView(DashboardViewModel& model, QWidget* parent) : ToolP
         previous = control;
     }
     applyColors();
-    sync();
+    syncNow();
 }
 
 QWidget* DashboardView::makeToolbar() {
@@ -445,19 +445,7 @@ QWidget* DashboardView::makeLegendRow(const CategorySize& category) {
     return row;
 }
 
-void DashboardView::requestSync() {
-    if (syncPending_) return;
-    syncPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (syncPending_) sync();
-        },
-        Qt::QueuedConnection);
-}
-
 void DashboardView::sync() {
-    syncPending_ = false;
     syncOverview();
     syncAnalysis();
     if (pageWidth_ > 0) arrangeForWidth(pageWidth_);

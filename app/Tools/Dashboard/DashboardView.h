@@ -35,16 +35,13 @@ public:
 
     DashboardViewModel& model() const { return model_; }
 
-    // Brings every part of the screen up to the model now (model changes do it once per turn of
-    // the event loop).
-    void sync();
-
     // "%lld % utilisé": the used share in whole percent, cut toward zero; 0 for a total below 1.
     static int usedPercent(const VolumeUsage& volume);
     // A legend row's "%lld %": the fraction in whole percent, cut toward zero.
     static int sharePercent(double fraction);
 
 protected:
+    void sync() override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,7 +57,6 @@ private:
     QWidget* makeVolumeRow(const VolumeUsage& volume);
     QWidget* makeLegendRow(const CategorySize& category);
 
-    void requestSync();
     void syncOverview();
     void syncOtherVolumes();
     void syncAnalysis();
@@ -70,7 +66,6 @@ private:
     void arrangeForWidth(int pageWidth);
 
     DashboardViewModel& model_;
-    bool syncPending_ = false;
 
     QPushButton* refreshButton_;
     QLabel* toolbarSymbol_;
