@@ -2,14 +2,13 @@
 
 #include "app/FolderSearchProgress.h"
 #include "app/FolderSearchViewModel.h"
-#include "app/ListToolSelection.h"
 
 namespace quillmere {
 
 FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
                                    FoundFolderTable::Options tableOptions, EntryActions actions,
-                                   QWidget* parent, ChooseButton chooseButton)
-    : ListToolView(model, texts, parent, chooseButton), model_(model) {
+                                   QWidget* parent)
+    : ListToolView(model, texts, parent), model_(model) {
     progress_ = new FolderSearchProgress(texts.foundNoun, this);
     progress_->setObjectName(QStringLiteral("searchProgress"));
     setProgress(progress_);

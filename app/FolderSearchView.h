@@ -30,8 +30,7 @@ public:
     // deletion item of `actions` (its title as given) asks this view's confirmation for that one
     // folder, labelled with its name.
     FolderSearchView(FolderSearchViewModel& model, Texts texts, FoundFolderTable::Options tableOptions,
-                     EntryActions actions, QWidget* parent = nullptr,
-                     ChooseButton chooseButton = ChooseButton::whole);
+                     EntryActions actions, QWidget* parent = nullptr);
 
     FoundFolderTable* table() const { return table_; }
     FolderSearchProgress* progress() const { return progress_; }

@@ -1,14 +1,27 @@
 #include "app/ListToolFrame.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/Colors.h"
+#include "app/CompactButton.h"
 #include "app/ContentUnavailableView.h"
+#include "app/ElidedLabel.h"
+#include "app/ElidingButton.h"
 #include "app/ExportButton.h"
+#include "app/Platform.h"
 #include "app/PlatformNotices.h"
+#include "app/RecentFolders.h"
+#include "app/ScanningView.h"
+#include "app/SelectionSet.h"
+#include "app/SymbolIcon.h"
+#include "app/ToolWelcome.h"
+#include "app/Typography.h"
 
 namespace quillmere {
 
@@ -32,24 +45,44 @@ protected:
     }
 };
 
+QPushButton* toolbarButton(const char* symbol, const QString& text, ListToolFrame::Texts::Narrow narrow,
+                           QWidget* parent) {
+    using Narrow = ListToolFrame::Texts::Narrow;
+    const QIcon icon = SymbolIcon::icon(symbol);
+    QPushButton* button = nullptr;
+    switch (narrow) {
+        case Narrow::whole:
+            button = new QPushButton(icon, text, parent);
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            break;
+        case Narrow::elides:
+            button = new ElidingButton(icon, text, parent);
+            break;
+        case Narrow::compacts:
+            button = new CompactButton(icon, text, parent);
+            break;
+    }
+    return button;
+}
+
 }  // namespace
 
-ListToolFrame::ListToolFrame(QWidget* parent) : ToolPage(parent) {
+ListToolFrame::ListToolFrame(Binding binding, Texts texts, QWidget* parent)
+    : ToolPage(parent), model_(std::move(binding)) {
+    setTitle(texts.title);
+    setSearchPrompt(texts.searchPrompt);
+    setSearchText(model_.searchText);
+    connect(this, &ToolPage::searchTextChanged, this,
+            [this](const QString& text) { model_.setSearchText(text); });
     // A reveal asked from this screen that nothing could show.
     connect(&PlatformNotices::shared(), &PlatformNotices::failed, this, [this](const QString& message) {
         if (isVisible()) reportFailure(message);
     });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    auto* toolbarHolder = new QWidget(this);
-    toolbarHolder->setObjectName(QStringLiteral("toolbar"));
-    toolbar_ = new QHBoxLayout(toolbarHolder);
-    toolbar_->setContentsMargins(toolbarSideMargin, toolbarVerticalMargin, toolbarSideMargin,
-                                 toolbarVerticalMargin);
-    toolbar_->setSpacing(toolbarSpacing);
-    layout->addWidget(toolbarHolder);
+    makeToolbar(texts);
 
     location_ = addRow();
     progress_ = addRow();
@@ -66,6 +99,96 @@ ListToolFrame::ListToolFrame(QWidget* parent) : ToolPage(parent) {
     layout->addWidget(content_, 1);
 
     for (const Row& row : {location_, progress_, bannerRow_, notice_, selection_}) setRowVisible(row, false);
+
+    ticks_ = new ListToolSelection(this, std::move(model_.tickable), std::move(model_.deleteSelected));
+    ticks_->setCanDelete([this] { return !model_.isDeleting(); });
+
+    welcome_ = new ToolWelcome(
+        texts.welcomeIcon, texts.welcomeTitle, texts.welcomeMessage, texts.welcomeHint,
+        QStringLiteral("Choisir un dossier"), [this] { chooseFolder(); }, Colors::accent(palette()),
+        RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); });
+    welcome_->setObjectName(QStringLiteral("welcome"));
+    // A tool back on its welcome screen (a stopped search) lists the folder it opened last.
+    connect(&RecentFolders::shared(), &RecentFolders::pathsChanged, welcome_,
+            [this] { welcome_->setRecents(RecentFolders::shared().urls()); });
+    addContent(welcome_);
+    auto* scanning = new ScanningView(texts.scanningMessage);
+    scanning->setObjectName(QStringLiteral("scanningView"));
+    scanning_ = scanning;
+    addContent(scanning_);
+}
+
+void ListToolFrame::makeToolbar(const Texts& texts) {
+    toolbarHolder_ = new QWidget(this);
+    toolbarHolder_->setObjectName(QStringLiteral("toolbar"));
+    toolbar_ = new QHBoxLayout(toolbarHolder_);
+    toolbar_->setContentsMargins(toolbarSideMargin, toolbarVerticalMargin, toolbarSideMargin,
+                                 toolbarVerticalMargin);
+    toolbar_->setSpacing(toolbarSpacing);
+    static_cast<QVBoxLayout*>(layout())->addWidget(toolbarHolder_);
+
+    choose_ = toolbarButton("folder.badge.plus", QStringLiteral("Choisir un dossier"), texts.narrow,
+                            toolbarHolder_);
+    choose_->setObjectName(QStringLiteral("chooseFolderButton"));
+    connect(choose_, &QPushButton::clicked, this, &ListToolFrame::chooseFolder);
+
+    stop_ = toolbarButton("stop.circle", QStringLiteral("Arrêter"),
+                          texts.narrow == Texts::Narrow::compacts ? texts.narrow : Texts::Narrow::whole,
+                          toolbarHolder_);
+    stop_->setObjectName(QStringLiteral("stopButton"));
+    stop_->setToolTip(texts.stopHelp);
+    connect(stop_, &QPushButton::clicked, this, [this] { model_.cancelScan(); });
+    lastAfterStop_ = stop_;
+
+    export_ = new ExportButton({}, texts.exportName, toolbarHolder_);
+    export_->setObjectName(QStringLiteral("exportButton"));
+    export_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(export_, &ExportButton::failed, this, &ListToolFrame::reportFailure);
+    connect(export_, &ExportButton::written, this, [this] {
+        if (!failure_) return;
+        failure_.reset();
+        requestSync();
+    });
+    // The one part of the row that shortens itself in a narrow window.
+    count_ = new ElidedLabel(QString(), toolbarHolder_);
+    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
+    count_->setObjectName(QStringLiteral("countLabel"));
+    Typography::setTextColor(count_, Colors::secondary(palette()));
+
+    toolbar_->addWidget(choose_, 0, Qt::AlignVCenter);
+    toolbar_->addWidget(stop_, 0, Qt::AlignVCenter);
+    toolbar_->addStretch(1);
+    toolbar_->addWidget(export_, 0, Qt::AlignVCenter);
+    toolbar_->addWidget(count_, 1, Qt::AlignVCenter);
+}
+
+void ListToolFrame::addToolbarControl(QWidget* control, ToolbarPlace place) {
+    int index = 0;
+    switch (place) {
+        case ToolbarPlace::beforeChoose:
+            index = toolbar_->indexOf(choose_);
+            break;
+        case ToolbarPlace::afterStop:
+            index = toolbar_->indexOf(lastAfterStop_) + 1;
+            lastAfterStop_ = control;
+            break;
+        case ToolbarPlace::beforeExport:
+            index = toolbar_->indexOf(export_);
+            break;
+    }
+    toolbar_->insertWidget(index, control, 0, Qt::AlignVCenter);
+    orderToolbarFocus();
+}
+
+// Controls made after the rest of the screen are still reached by Tab in the order they show.
+void ListToolFrame::orderToolbarFocus() {
+    QWidget* previous = toolbarHolder_;
+    for (int i = 0; i < toolbar_->count(); ++i) {
+        QWidget* widget = toolbar_->itemAt(i)->widget();
+        if (widget == nullptr) continue;
+        setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 ListToolFrame::Row ListToolFrame::addRow() {
@@ -119,15 +242,6 @@ void ListToolFrame::reportFailure(const QString& message) {
     requestSync();
 }
 
-void ListToolFrame::reportFailuresOf(ExportButton* button) {
-    connect(button, &ExportButton::failed, this, &ListToolFrame::reportFailure);
-    connect(button, &ExportButton::written, this, [this] {
-        if (!failure_) return;
-        failure_.reset();
-        requestSync();
-    });
-}
-
 void ListToolFrame::setDeletionProgress(const std::optional<DeletionBatch::Progress>& progress) {
     if (progress == deletion_) return;
     const bool startsOrEnds = progress.has_value() != deletion_.has_value();
@@ -164,10 +278,6 @@ void ListToolFrame::showBanner() {
     setRowVisible(bannerRow_, deletion_.has_value() || message_.has_value());
 }
 
-void ListToolFrame::setStatus(const std::optional<QString>& message, bool undoable, StatusBanner::Undo undo) {
-    setStatus(message, undoable ? std::move(undo) : StatusBanner::Undo{});
-}
-
 bool ListToolFrame::isStatusVisible() const { return !bannerRow_.holder->isHidden(); }
 
 void ListToolFrame::setNotice(QWidget* notice) { place(notice_, notice); }
@@ -200,18 +310,57 @@ void ListToolFrame::showError(const QString& message) {
     showContent(error_);
 }
 
-bool ListToolFrame::showStateContent(const ToolState& state, bool listed, QWidget* welcome,
-                                     QWidget* scanning) {
+void ListToolFrame::setScanningContent(QWidget* scanning) {
+    content_->removeWidget(scanning_);
+    scanning_->deleteLater();
+    scanning_ = scanning;
+    addContent(scanning_);
+}
+
+bool ListToolFrame::showStateContent(const ToolState& state, bool listed) {
     if (state.isIdle()) {
-        showContent(welcome);
+        showContent(welcome_);
     } else if (state.isError()) {
         showError(state.message);
     } else if (state.isScanning() && !listed) {
-        showContent(scanning);
+        showContent(scanning_);
     } else {
         return false;
     }
     return true;
+}
+
+void ListToolFrame::chooseFolder() {
+    QPointer<ListToolFrame> self(this);
+    Platform::current().chooseFolder(this, [self](const FolderChoice& choice) {
+        if (!self) return;
+        self->selection().clear();
+        self->model_.handleImport(choice);
+    });
+}
+
+void ListToolFrame::syncFrame() {
+    const bool scanning = model_.state().isScanning();
+    choose_->setEnabled(!scanning);
+    stop_->setVisible(scanning);
+    StatusBanner::Undo undo;
+    if (model_.canUndo()) undo = [this] { model_.undoDeletion(); };
+    setStatus(model_.statusMessage(), std::move(undo));
+    setDeletionProgress(model_.deletionProgress());
+}
+
+void ListToolFrame::setCount(const std::optional<QString>& text) {
+    export_->setVisible(text.has_value());
+    count_->setVisible(text.has_value());
+    if (!text) return;
+    count_->setText(*text);
+    count_->setToolTip(*text);  // the whole text when a narrow window shortens it
+}
+
+void ListToolFrame::changeEvent(QEvent* event) {
+    ToolPage::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Typography::setTextColor(count_, Colors::secondary(palette()));
 }
 
 }  // namespace quillmere

@@ -1,10 +1,7 @@
 #include "app/ListToolSelection.h"
 
-#include <QPointer>
-
 #include "app/EntrySortOrder.h"
 #include "app/ListToolFrame.h"
-#include "app/Platform.h"
 #include "app/SelectionBar.h"
 #include "app/SelectionSet.h"
 
@@ -12,29 +9,28 @@ namespace quillmere {
 
 ListToolSelection::ListToolSelection(ListToolFrame* view, Shown shown,
                                      DeleteConfirmation::Perform deleteSelected)
-    : QObject(view), view_(view), shown_(std::move(shown)) {
+    : QObject(view), view_(view), shown_(std::move(shown)), deleteSelected_(std::move(deleteSelected)) {
     selection_ = new SelectionSet(this);
     sortOrder_ = new EntrySortOrder(EntrySortOrder::largestFirst(), this);
     confirmation_ =
-        new DeleteConfirmation(view, [this, perform = std::move(deleteSelected)](
-                                         const std::unordered_set<FilePath>& urls, bool permanently) {
+        new DeleteConfirmation(view, [this](const std::unordered_set<FilePath>& urls, bool permanently) {
             if (!canDelete()) return;  // the model would refuse it: the ticks stay
-            perform(urls, permanently);
+            deleteSelected_(urls, permanently);
             selection_->clear();
         });
 
     bar_ = new SelectionBar(
         0, 0,
         [this] {
+            if (selectAll_) {
+                selectAll_();
+                return;
+            }
             SelectionSet::Paths shownPaths;
             for (const Entry& entry : shown_()) shownPaths.insert(entry.url);
             selection_->replace(std::move(shownPaths));
         },
-        [this] { selection_->clear(); },
-        [this] {
-            if (canDelete()) confirmation_->request(PendingDeletion::many(selectedEntries()));
-        },
-        view);
+        [this] { selection_->clear(); }, [this] { requestDeletionOfSelected(); }, view);
     bar_->setObjectName(QStringLiteral("selectionBar"));
     view->setSelectionBar(bar_);
 
@@ -62,22 +58,22 @@ void ListToolSelection::requestDeletion(const Entry& entry) {
     if (canDelete()) confirmation_->request(PendingDeletion::single(entry));
 }
 
-void ListToolSelection::chooseFolder(std::function<void(const FolderChoice&)> handleImport) {
-    QPointer<ListToolSelection> self(this);
-    Platform::current().chooseFolder(
-        view_, [self, handleImport = std::move(handleImport)](const FolderChoice& choice) {
-            if (!self) return;
-            self->selection_->clear();
-            handleImport(choice);
-        });
+void ListToolSelection::requestDeletionOfSelected() {
+    if (canDelete()) confirmation_->request(PendingDeletion::many(selectedEntries()));
 }
 
 void ListToolSelection::syncBar(bool tickable, const std::vector<Entry>& shown) {
     const bool visible = tickable && !shown.empty();
+    syncBar(visible, visible ? selectedSize(shown) : 0);
+}
+
+void ListToolSelection::syncBar(bool visible, int64_t size) {
     view_->setSelectionBarVisible(visible);
     if (!visible) return;
     bar_->setDeleteAllowed(canDelete());
-    bar_->setSelection(int64_t(selection_->size()), selectedSize(shown));
+    const auto count = int64_t(selection_->size());
+    // Redrawing the bar renders its symbol again: only for a change.
+    if (count != bar_->selectedCount() || size != bar_->selectedSize()) bar_->setSelection(count, size);
 }
 
 }  // namespace quillmere

@@ -15,13 +15,12 @@ class EntrySortOrder;
 class ListToolFrame;
 class SelectionBar;
 class SelectionSet;
-struct FolderChoice;
 
 // The ticks of a list tool's view and what acts on them: the SelectionSet, the table's sort order,
 // the deletion confirmation and the shared SelectionBar, put in the frame's selection row. "Tout
-// sélectionner" ticks what the filter shows, the trash asks to delete the ticked entries shown, and
-// a confirmed deletion clears the ticks. Every change of the ticks asks the view for a sync. The
-// view makes one in its constructor, over its model's filtered list and deletion:
+// sélectionner" ticks the tickable list (what the filter shows), the trash asks to delete its
+// ticked entries, and a confirmed deletion clears the ticks. Every change of the ticks asks the
+// view for a sync. The frame makes one over its model's list and deletion:
 //
 //     ticks_ = new ListToolSelection(
 //         this, [this] { return model_.filteredEntries(); },
@@ -36,6 +35,7 @@ public:
     SelectionSet& selection() const { return *selection_; }
     EntrySortOrder& sortOrder() const { return *sortOrder_; }
     DeleteConfirmation& confirmation() const { return *confirmation_; }
+    SelectionBar& bar() const { return *bar_; }
 
     // The ticked entries the filter shows, in list order.
     std::vector<Entry> selectedEntries() const;
@@ -47,19 +47,29 @@ public:
     void setCanDelete(std::function<bool()> canDelete) { canDelete_ = std::move(canDelete); }
     bool canDelete() const { return !canDelete_ || canDelete_(); }
 
+    // What "Tout sélectionner" does instead of ticking the whole tickable list.
+    void setSelectAll(std::function<void()> selectAll) { selectAll_ = std::move(selectAll); }
+    // What a confirmed deletion runs instead of the model's deletion; the ticks are cleared after.
+    void setDeleteSelected(DeleteConfirmation::Perform deleteSelected) {
+        deleteSelected_ = std::move(deleteSelected);
+    }
+
     // Asks the confirmation for the one entry, labelled with its name; nothing while a deletion runs.
     void requestDeletion(const Entry& entry);
-    // The folder picker, whose answer clears the ticks and goes to `handleImport`; nothing once
-    // the view is gone.
-    void chooseFolder(std::function<void(const FolderChoice&)> handleImport);
+    // Asks the confirmation for the ticked entries of the tickable list; nothing while a deletion runs.
+    void requestDeletionOfSelected();
 
     // Shows the selection row while `tickable` (and `shown` has entries), with the count and the
     // size of the ticked entries among `shown`, its trash button disabled while a deletion runs.
     void syncBar(bool tickable, const std::vector<Entry>& shown);
+    // The same for a bar whose visibility and size the view works out.
+    void syncBar(bool visible, int64_t selectedSize);
 
 private:
     ListToolFrame* view_;
     Shown shown_;
+    DeleteConfirmation::Perform deleteSelected_;
+    std::function<void()> selectAll_;
     std::function<bool()> canDelete_;
     SelectionSet* selection_;
     EntrySortOrder* sortOrder_;

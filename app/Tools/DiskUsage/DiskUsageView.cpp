@@ -1,30 +1,20 @@
 #include "app/Tools/DiskUsage/DiskUsageView.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 
-#include <unordered_set>
-
 #include "app/Breadcrumb.h"
-#include "app/Colors.h"
+#include "app/CompactButton.h"
 #include "app/ElidedLabel.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
-#include "app/ListToolSelection.h"
-#include "app/RecentFolders.h"
 #include "app/ScanProgressBar.h"
-#include "app/ScanningView.h"
-#include "app/SelectionSet.h"
 #include "app/Settings.h"
 #include "app/SymbolIcon.h"
-#include "app/ToolWelcome.h"
-#include "app/Tools/DiskUsage/CompactButton.h"
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "app/TreemapView.h"
-#include "app/Typography.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
@@ -39,6 +29,23 @@ CompactButton* toolbarButton(const char* symbol, const QString& text, const char
     return button;
 }
 
+ListToolFrame::Texts screenTexts() {
+    ListToolFrame::Texts texts;
+    texts.title = QStringLiteral("Espace disque");
+    texts.searchPrompt = QStringLiteral("Filtrer par nom");
+    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
+    texts.exportName = QStringLiteral("espace-disque");
+    texts.scanningMessage = QStringLiteral("Analyse en cours…");
+    texts.welcomeIcon = QStringLiteral("internaldrive");
+    texts.welcomeTitle = QStringLiteral("Explorez votre espace disque");
+    texts.welcomeMessage = QStringLiteral(
+        "Choisissez un dossier pour voir, niveau par niveau, ce qui occupe le plus de place. "
+        "Double-cliquez sur un dossier pour y entrer.");
+    texts.welcomeHint = QStringLiteral("Astuce : cochez des éléments pour les supprimer d'un coup.");
+    texts.narrow = ListToolFrame::Texts::Narrow::compacts;
+    return texts;
+}
+
 }  // namespace
 
 QString DiskUsageView::countText(std::size_t count, int64_t totalSize) {
@@ -48,53 +55,27 @@ QString DiskUsageView::countText(std::size_t count, int64_t totalSize) {
 }
 
 DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
-    : ListToolFrame(parent), model_(model), useTreemap_(Settings::diskUsageTreemap()) {
-    setTitle(QStringLiteral("Espace disque"));
-    setSearchPrompt(QStringLiteral("Filtrer par nom"));
-    setSearchText(model_.searchText());
-    connect(this, &ToolPage::searchTextChanged, &model_, &FolderNavigatorViewModel::setSearchText);
-
-    const auto requestDeletion = [this](const Entry& entry) { ticks_->requestDeletion(entry); };
+    : ListToolFrame(
+          model, screenTexts(), [&model] { return model.filteredEntries(); }, parent),
+      model_(model),
+      useTreemap_(Settings::diskUsageTreemap()) {
+    const auto requestDeletion = [this](const Entry& entry) { ticks().requestDeletion(entry); };
     const auto activate = [this](const Entry& entry) { model_.activate(entry); };
 
     back_ = toolbarButton("chevron.left", QStringLiteral("Retour"), "backButton", this);
     back_->setToolTip(QStringLiteral("Revenir au dossier précédent"));
     connect(back_, &QPushButton::clicked, &model_, &FolderNavigatorViewModel::goBack);
-
-    choose_ =
-        toolbarButton("folder.badge.plus", QStringLiteral("Choisir un dossier"), "chooseFolderButton", this);
-    connect(choose_, &QPushButton::clicked, this, &DiskUsageView::chooseFolder);
-
-    stop_ = toolbarButton("stop.circle", QStringLiteral("Arrêter"), "stopButton", this);
-    stop_->setToolTip(QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)"));
-    connect(stop_, &QPushButton::clicked, &model_, &FolderNavigatorViewModel::cancelScan);
+    addToolbarControl(back_, ToolbarPlace::beforeChoose);
 
     refresh_ = toolbarButton("arrow.clockwise", QStringLiteral("Rafraîchir"), "refreshButton", this);
     refresh_->setToolTip(QStringLiteral("Recalculer les tailles (ignore le cache)"));
     connect(refresh_, &QPushButton::clicked, &model_, &FolderNavigatorViewModel::refreshCurrent);
+    addToolbarControl(refresh_);
 
     mode_ = new DisplayModePicker(this);
     mode_->setTreemap(useTreemap_);
     connect(mode_, &DisplayModePicker::chosen, this, &DiskUsageView::setUseTreemap);
-
-    export_ = new ExportButton({}, QStringLiteral("espace-disque"), this);
-    export_->setObjectName(QStringLiteral("exportButton"));
-    reportFailuresOf(export_);
-    // The one element of the row that gives way in a narrow window.
-    count_ = new ElidedLabel(QString(), this);
-    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
-    count_->setObjectName(QStringLiteral("countLabel"));
-    Typography::setTextColor(count_, Colors::secondary(palette()));
-    export_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-
-    QHBoxLayout* bar = toolbar();
-    for (QWidget* control : std::initializer_list<QWidget*>{back_, choose_, stop_, refresh_}) {
-        bar->addWidget(control, 0, Qt::AlignVCenter);
-    }
-    bar->addStretch(1);
-    bar->addWidget(mode_, 0, Qt::AlignVCenter);
-    bar->addWidget(export_, 0, Qt::AlignVCenter);
-    bar->addWidget(count_, 1, Qt::AlignVCenter);
+    addToolbarControl(mode_, ToolbarPlace::beforeExport);
 
     breadcrumb_ = new Breadcrumb(
         {}, [this](const FilePath& url) { model_.navigateViaBreadcrumb(url); }, this);
@@ -105,45 +86,24 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     progress_->setObjectName(QStringLiteral("scanProgressBar"));
     setProgress(progress_);
 
-    ticks_ = new ListToolSelection(
-        this, [this] { return model_.filteredEntries(); },
-        [this](const std::unordered_set<FilePath>& urls, bool permanently) {
-            model_.deleteSelected(urls, permanently);
-        });
-    ticks_->setCanDelete([this] { return !model_.isDeleting(); });
-
-    welcome_ = new ToolWelcome(
-        QStringLiteral("internaldrive"), QStringLiteral("Explorez votre espace disque"),
-        QStringLiteral("Choisissez un dossier pour voir, niveau par niveau, ce qui occupe le plus de place. "
-                       "Double-cliquez sur un dossier pour y entrer."),
-        QStringLiteral("Astuce : cochez des éléments pour les supprimer d'un coup."),
-        QStringLiteral("Choisir un dossier"), [this] { chooseFolder(); }, Colors::accent(palette()),
-        RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); }, this);
-    welcome_->setObjectName(QStringLiteral("welcome"));
-    scanning_ = new ScanningView(QStringLiteral("Analyse en cours…"), this);
-    scanning_->setObjectName(QStringLiteral("scanningView"));
-    table_ = new EntryTable(ticks_->sortOrder(), QStringLiteral("Nom"), true, ticks_->selection(), activate,
+    table_ = new EntryTable(ticks().sortOrder(), QStringLiteral("Nom"), true, ticks().selection(), activate,
                             requestDeletion, this);
     table_->setObjectName(QStringLiteral("entryTable"));
-    table_->setCanDelete([this] { return ticks_->canDelete(); });
+    table_->setCanDelete([this] { return ticks().canDelete(); });
     table_->setAccessibleName(QStringLiteral("Espace disque"));
     treemap_ = new TreemapView({}, activate, requestDeletion, maxTreemapTiles, this);
     treemap_->setObjectName(QStringLiteral("treemap"));
-    treemap_->setCanDelete([this] { return ticks_->canDelete(); });
+    treemap_->setCanDelete([this] { return ticks().canDelete(); });
     treemap_->setAccessibleName(QStringLiteral("Treemap"));
-    for (QWidget* content : std::initializer_list<QWidget*>{welcome_, scanning_, table_, treemap_})
-        addContent(content);
+    for (QWidget* content : std::initializer_list<QWidget*>{table_, treemap_}) addContent(content);
 
     for (auto signal :
-         {&FolderNavigatorViewModel::stateChanged, &FolderNavigatorViewModel::entriesChanged,
-          &FolderNavigatorViewModel::rootURLChanged, &FolderNavigatorViewModel::currentURLChanged,
-          &FolderNavigatorViewModel::scanCompletedChanged, &FolderNavigatorViewModel::scanTotalChanged,
-          &FolderNavigatorViewModel::statusMessageChanged, &FolderNavigatorViewModel::undoableChanged,
-          &FolderNavigatorViewModel::searchTextChanged, &FolderNavigatorViewModel::historyChanged}) {
-        connect(&model_, signal, this, &ListToolFrame::requestSync);
+         {&FolderNavigatorViewModel::entriesChanged, &FolderNavigatorViewModel::rootURLChanged,
+          &FolderNavigatorViewModel::currentURLChanged, &FolderNavigatorViewModel::scanCompletedChanged,
+          &FolderNavigatorViewModel::scanTotalChanged, &FolderNavigatorViewModel::undoableChanged,
+          &FolderNavigatorViewModel::historyChanged}) {
+        connect(&model_, signal, this, &ToolPage::requestSync);
     }
-    connect(&model_, &FolderNavigatorViewModel::deletionProgressChanged, this,
-            [this] { setDeletionProgress(model_.deletionProgress()); });
     syncNow();
 }
 
@@ -155,7 +115,8 @@ void DiskUsageView::resizeEvent(QResizeEvent* event) {
 // With every button's text the row may not fit a narrow window: the buttons then show their
 // symbols alone. The count, which shortens itself, is counted at its smallest.
 void DiskUsageView::fitToolbar() {
-    const std::initializer_list<CompactButton*> buttons{back_, choose_, stop_, refresh_};
+    const std::initializer_list<CompactButton*> buttons{back_, static_cast<CompactButton*>(chooseButton()),
+                                                        static_cast<CompactButton*>(stopButton()), refresh_};
     QHBoxLayout* bar = toolbar();
     int needed = bar->contentsMargins().left() + bar->contentsMargins().right();
     int shown = 0;
@@ -164,32 +125,18 @@ void DiskUsageView::fitToolbar() {
         needed += button->fullWidth();
         ++shown;
     }
-    for (QWidget* other : std::initializer_list<QWidget*>{mode_, export_}) {
+    for (QWidget* other : std::initializer_list<QWidget*>{mode_, exportButton()}) {
         if (other->isHidden()) continue;
         needed += other->sizeHint().width();
         ++shown;
     }
-    if (!count_->isHidden()) {
-        needed += count_->minimumSizeHint().width();
+    if (!countLabel()->isHidden()) {
+        needed += countLabel()->minimumSizeHint().width();
         ++shown;
     }
     needed += bar->spacing() * shown;  // between them and around the flexible space
     const bool compact = width() < needed;
     for (CompactButton* button : buttons) button->setCompact(compact);
-}
-
-void DiskUsageView::changeEvent(QEvent* event) {
-    ListToolFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        Typography::setTextColor(count_, Colors::secondary(palette()));
-}
-
-SelectionSet& DiskUsageView::selection() const { return ticks_->selection(); }
-
-DeleteConfirmation& DiskUsageView::confirmation() const { return ticks_->confirmation(); }
-
-void DiskUsageView::chooseFolder() {
-    ticks_->chooseFolder([this](const FolderChoice& choice) { model_.handleImport(choice); });
 }
 
 void DiskUsageView::setUseTreemap(bool treemap) {
@@ -198,8 +145,6 @@ void DiskUsageView::setUseTreemap(bool treemap) {
     useTreemap_ = treemap;
     requestSync();
 }
-
-std::vector<Entry> DiskUsageView::selectedEntries() const { return ticks_->selectedEntries(); }
 
 // The export button keeps its own copy of the list shown. For a folder of 100,000 children that
 // copy is made on a turn of its own, not on the one that fills the table.
@@ -210,11 +155,12 @@ void DiskUsageView::scheduleExportUpdate() {
         exportUpdatePending_ = false;
         if (!model_.state().isLoaded()) return;
         std::vector<Entry> shown = model_.filteredEntries();
-        if (export_->entries() != shown) export_->setEntries(std::move(shown));
+        if (exportButton()->entries() != shown) exportButton()->setEntries(std::move(shown));
     });
 }
 
 void DiskUsageView::sync() {
+    syncFrame();
     const ToolState& state = model_.state();
     const bool scanning = state.isScanning();
     const bool loaded = state.isLoaded();
@@ -225,19 +171,14 @@ void DiskUsageView::sync() {
     const std::vector<Entry>& shown = filtering ? filtered : model_.entries();
 
     back_->setEnabled(model_.canGoBack());
-    choose_->setEnabled(!scanning);
-    stop_->setVisible(scanning);
     refresh_->setEnabled(model_.currentURL().has_value() && !scanning);
     mode_->setVisible(loaded);
     mode_->setTreemap(useTreemap_);
-    export_->setVisible(loaded);
-    count_->setVisible(loaded);
     if (loaded) {
-        if (export_->entries() != shown) scheduleExportUpdate();
-        const QString count = countText(model_.entries().size(), model_.currentTotalSize());
-        count_->setText(count);
-        count_->setAccessibleName(count);  // painted text: screen readers need it spelled out
-        count_->setToolTip(count);         // the whole text when a narrow window shortens it
+        if (exportButton()->entries() != shown) scheduleExportUpdate();
+        setCount(countText(model_.entries().size(), model_.currentTotalSize()));
+    } else {
+        setCount(std::nullopt);
     }
 
     std::vector<BreadcrumbItem> crumbs = model_.breadcrumb();
@@ -249,12 +190,10 @@ void DiskUsageView::sync() {
     if (showsProgress)
         progress_->setProgress(model_.scanFraction(), model_.scanCompleted(), model_.scanTotal());
 
-    setStatus(model_.statusMessage(), model_.undoable().has_value(), [this] { model_.undoDeletion(); });
-    setDeletionProgress(model_.deletionProgress());
-    ticks_->syncBar(!useTreemap_ && (scanning || loaded), shown);
+    ticks().syncBar(!useTreemap_ && (scanning || loaded), shown);
     fitToolbar();  // the buttons shown changed, and so did the room they need
 
-    if (showStateContent(state, !model_.entries().empty(), welcome_, scanning_)) return;
+    if (showStateContent(state, !model_.entries().empty())) return;
     if (useTreemap_) {
         treemap_->setEntries(shown);
         showContent(treemap_);

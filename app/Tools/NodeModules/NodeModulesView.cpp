@@ -37,6 +37,7 @@ FolderSearchView::Texts screenTexts() {
         "anciens, souvent oubliés, sont mis en avant.");
     texts.welcomeHint =
         QStringLiteral("Astuce : « Supprimer anciens » coche d'un coup les dossiers oubliés.");
+    texts.narrow = FolderSearchView::Texts::Narrow::elides;
     return texts;
 }
 
@@ -76,8 +77,7 @@ QString NodeModulesView::oldFoldersText(std::size_t count, int64_t totalSize) {
 }
 
 NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
-    : FolderSearchView(model, screenTexts(), tableOptions(model), FoundFolderTable::actions({}), parent,
-                       ChooseButton::givesWay),
+    : FolderSearchView(model, screenTexts(), tableOptions(model), FoundFolderTable::actions({}), parent),
       model_(model) {
     table()->setAccessibleName(QStringLiteral("node_modules trouvés"));
 

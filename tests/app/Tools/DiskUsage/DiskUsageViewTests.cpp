@@ -24,7 +24,7 @@
 #include "app/SelectionSet.h"
 #include "app/Settings.h"
 #include "app/StatusBanner.h"
-#include "app/Tools/DiskUsage/CompactButton.h"
+#include "app/CompactButton.h"
 #include "app/Tools/DiskUsage/DiskUsageView.h"
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"

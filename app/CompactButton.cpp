@@ -1,4 +1,4 @@
-#include "app/Tools/DiskUsage/CompactButton.h"
+#include "app/CompactButton.h"
 
 #include <QEvent>
 
