@@ -16,8 +16,8 @@
 namespace quillmere {
 
 ExportButton::ExportButton(std::vector<Entry> entries, QString defaultName, QWidget* parent)
-    : QPushButton(QStringLiteral("Exporter"), parent), defaultName_(std::move(defaultName)) {
-    setIcon(SymbolIcon::icon("square.and.arrow.up"));
+    : ToolbarButton(SymbolIcon::icon("square.and.arrow.up"), QStringLiteral("Exporter"), parent),
+      defaultName_(std::move(defaultName)) {
     setToolTip(QStringLiteral("Exporter la liste au format CSV"));
     connect(this, &QAbstractButton::clicked, this, &ExportButton::exportList);
     setEntries(std::move(entries));

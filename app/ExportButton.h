@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPushButton>
 #include <QString>
 
 #include <span>
 #include <vector>
 
+#include "app/ToolbarButton.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 
@@ -15,8 +15,9 @@ namespace quillmere {
 // ("Exporter en CSV", proposing the default name with ".csv"), then writes the CSV text of the
 // entries it held when pressed, as UTF-8, through a temporary file that replaces the target only
 // once complete: a failed write leaves an existing file as it was. Each export ends with written()
-// or failed(message); the tool's frame shows the message in its banner (ListToolFrame).
-class ExportButton : public QPushButton {
+// or failed(message); the tool's frame shows the message in its banner (ListToolFrame). In a
+// narrow toolbar it shows its symbol alone, as every ToolbarButton.
+class ExportButton : public ToolbarButton {
     Q_OBJECT
 public:
     ExportButton(std::vector<Entry> entries, QString defaultName, QWidget* parent = nullptr);

@@ -1,18 +1,17 @@
 #include "app/ListToolFrame.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/Colors.h"
-#include "app/CompactButton.h"
 #include "app/ContentUnavailableView.h"
 #include "app/ElidedLabel.h"
-#include "app/ElidingButton.h"
 #include "app/ExportButton.h"
 #include "app/Platform.h"
 #include "app/PlatformNotices.h"
@@ -21,6 +20,8 @@
 #include "app/SelectionSet.h"
 #include "app/SymbolIcon.h"
 #include "app/ToolWelcome.h"
+#include "app/ToolbarButton.h"
+#include "app/ToolbarLayout.h"
 #include "app/Typography.h"
 
 namespace quillmere {
@@ -44,26 +45,6 @@ protected:
         QPainter(this).fillRect(rect(), Colors::named(NamedColor::Separator, palette()));
     }
 };
-
-QPushButton* toolbarButton(const char* symbol, const QString& text, ListToolFrame::Texts::Narrow narrow,
-                           QWidget* parent) {
-    using Narrow = ListToolFrame::Texts::Narrow;
-    const QIcon icon = SymbolIcon::icon(symbol);
-    QPushButton* button = nullptr;
-    switch (narrow) {
-        case Narrow::whole:
-            button = new QPushButton(icon, text, parent);
-            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            break;
-        case Narrow::elides:
-            button = new ElidingButton(icon, text, parent);
-            break;
-        case Narrow::compacts:
-            button = new CompactButton(icon, text, parent);
-            break;
-    }
-    return button;
-}
 
 }  // namespace
 
@@ -121,20 +102,18 @@ ListToolFrame::ListToolFrame(Binding binding, Texts texts, QWidget* parent)
 void ListToolFrame::makeToolbar(const Texts& texts) {
     toolbarHolder_ = new QWidget(this);
     toolbarHolder_->setObjectName(QStringLiteral("toolbar"));
-    toolbar_ = new QHBoxLayout(toolbarHolder_);
+    toolbar_ = new ToolbarLayout(toolbarHolder_);
     toolbar_->setContentsMargins(toolbarSideMargin, toolbarVerticalMargin, toolbarSideMargin,
                                  toolbarVerticalMargin);
     toolbar_->setSpacing(toolbarSpacing);
     static_cast<QVBoxLayout*>(layout())->addWidget(toolbarHolder_);
 
-    choose_ = toolbarButton("folder.badge.plus", QStringLiteral("Choisir un dossier"), texts.narrow,
-                            toolbarHolder_);
+    choose_ = new ToolbarButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"),
+                                toolbarHolder_);
     choose_->setObjectName(QStringLiteral("chooseFolderButton"));
     connect(choose_, &QPushButton::clicked, this, &ListToolFrame::chooseFolder);
 
-    stop_ = toolbarButton("stop.circle", QStringLiteral("Arrêter"),
-                          texts.narrow == Texts::Narrow::compacts ? texts.narrow : Texts::Narrow::whole,
-                          toolbarHolder_);
+    stop_ = new ToolbarButton(SymbolIcon::icon("stop.circle"), QStringLiteral("Arrêter"), toolbarHolder_);
     stop_->setObjectName(QStringLiteral("stopButton"));
     stop_->setToolTip(texts.stopHelp);
     connect(stop_, &QPushButton::clicked, this, [this] { model_.cancelScan(); });
@@ -142,7 +121,6 @@ void ListToolFrame::makeToolbar(const Texts& texts) {
 
     export_ = new ExportButton({}, texts.exportName, toolbarHolder_);
     export_->setObjectName(QStringLiteral("exportButton"));
-    export_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(export_, &ExportButton::failed, this, &ListToolFrame::reportFailure);
     connect(export_, &ExportButton::written, this, [this] {
         if (!failure_) return;
@@ -155,40 +133,63 @@ void ListToolFrame::makeToolbar(const Texts& texts) {
     count_->setObjectName(QStringLiteral("countLabel"));
     Typography::setTextColor(count_, Colors::secondary(palette()));
 
-    toolbar_->addWidget(choose_, 0, Qt::AlignVCenter);
-    toolbar_->addWidget(stop_, 0, Qt::AlignVCenter);
-    toolbar_->addStretch(1);
-    toolbar_->addWidget(export_, 0, Qt::AlignVCenter);
-    toolbar_->addWidget(count_, 1, Qt::AlignVCenter);
+    using Group = ToolbarLayout::Group;
+    toolbar_->insertWidget(Group::leading, -1, choose_);
+    toolbar_->insertWidget(Group::leading, -1, stop_);
+    toolbar_->insertWidget(Group::trailing, -1, export_);
+    toolbar_->insertWidget(Group::trailing, -1, count_);
+    toolbar_->setCount(count_);
+    // Their symbols are those of every list tool: they give way before the tool's own buttons.
+    for (QWidget* shared :
+         {static_cast<QWidget*>(choose_), static_cast<QWidget*>(stop_), static_cast<QWidget*>(export_)})
+        toolbar_->setGivesWayFirst(shared);
 }
 
 void ListToolFrame::addToolbarControl(QWidget* control, ToolbarPlace place) {
-    int index = 0;
+    using Group = ToolbarLayout::Group;
     switch (place) {
         case ToolbarPlace::beforeChoose:
-            index = toolbar_->indexOf(choose_);
+            toolbar_->insertWidget(Group::leading, toolbar_->indexOf(Group::leading, choose_), control);
             break;
         case ToolbarPlace::afterStop:
-            index = toolbar_->indexOf(lastAfterStop_) + 1;
+            toolbar_->insertWidget(Group::leading, toolbar_->indexOf(Group::leading, lastAfterStop_) + 1,
+                                   control);
             lastAfterStop_ = control;
             break;
         case ToolbarPlace::beforeExport:
-            index = toolbar_->indexOf(export_);
+            toolbar_->insertWidget(Group::trailing, toolbar_->indexOf(Group::trailing, export_), control);
             break;
     }
-    toolbar_->insertWidget(index, control, 0, Qt::AlignVCenter);
     orderToolbarFocus();
 }
 
-// Controls made after the rest of the screen are still reached by Tab in the order they show.
+// Tab goes through the toolbar in the order it shows, then through the rest of the screen in its
+// own order, also when a tool's controls are made after the rest of the screen.
 void ListToolFrame::orderToolbarFocus() {
-    QWidget* previous = toolbarHolder_;
-    for (int i = 0; i < toolbar_->count(); ++i) {
-        QWidget* widget = toolbar_->itemAt(i)->widget();
-        if (widget == nullptr) continue;
-        setTabOrder(previous, widget);
-        previous = widget;
+    const auto takesFocus = [](const QWidget* widget) { return widget->focusPolicy() != Qt::NoFocus; };
+    // The chain is a ring: the toolbar's holder, which comes first in it, anchors the order for the
+    // time it is set, so the toolbar leads the screen once it sits in the window.
+    toolbarHolder_->setFocusPolicy(Qt::TabFocus);
+    std::vector<QWidget*> order{toolbarHolder_};
+    for (QWidget* control : toolbar_->widgets()) {
+        if (takesFocus(control)) {
+            order.push_back(control);
+            continue;
+        }
+        // A group of controls (the display mode's segments) is reached part by part.
+        for (QWidget* part : control->findChildren<QWidget*>()) {
+            if (takesFocus(part)) order.push_back(part);
+        }
     }
+    const std::size_t toolbarEnd = order.size();
+    for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && takesFocus(widget) &&
+            std::find(order.begin(), order.begin() + std::ptrdiff_t(toolbarEnd), widget) ==
+                order.begin() + std::ptrdiff_t(toolbarEnd))
+            order.push_back(widget);
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    toolbarHolder_->setFocusPolicy(Qt::NoFocus);
 }
 
 ListToolFrame::Row ListToolFrame::addRow() {
@@ -355,6 +356,9 @@ void ListToolFrame::setCount(const std::optional<QString>& text) {
     if (!text) return;
     count_->setText(*text);
     count_->setToolTip(*text);  // the whole text when a narrow window shortens it
+    // Short of room, the count keeps at least its first part: "12 trouvés…".
+    const qsizetype part = text->indexOf(QStringLiteral(" · "));
+    toolbar_->setCountShortest(part < 0 ? *text : text->left(part) + QStringLiteral("…"));
 }
 
 void ListToolFrame::changeEvent(QEvent* event) {

@@ -12,8 +12,6 @@
 #include "app/ToolState.h"
 #include "core/FilePath.h"
 
-class QHBoxLayout;
-class QPushButton;
 class QStackedWidget;
 
 namespace quillmere {
@@ -23,12 +21,15 @@ class ElidedLabel;
 class ExportButton;
 class ScanningView;
 class ToolWelcome;
+class ToolbarButton;
+class ToolbarLayout;
 struct FolderChoice;
 
 // The screen every list tool lays out, top to bottom:
 //
 //     toolbar row       "Choisir un dossier", "Arrêter" (while scanning), the tool's controls, the
-//                       flexible space, then the tool's trailing controls, "Exporter" and the count
+//                       flexible space, then the tool's trailing controls, "Exporter" and the count,
+//                       fitted to any width by ToolbarLayout's one rule
 //     ── location       where the list is (the explorer's breadcrumb), for the tools that have one
 //     ── progress       any widget the tool puts there, shown while its scan runs
 //     ── banner         the StatusBanner of the last deletion, shown while the model has a message,
@@ -72,10 +73,6 @@ public:
         QString welcomeTitle;
         QString welcomeMessage;
         QString welcomeHint;
-        // How "Choisir un dossier" and "Arrêter" give way in a narrow row: not at all, shortening
-        // their text (an ElidingButton the tool fits itself), or down to their symbols (a
-        // CompactButton the tool fits itself).
-        enum class Narrow { whole, elides, compacts } narrow = Narrow::whole;
     };
 
     // Where a control of the tool's own goes in the toolbar: before "Choisir un dossier", after
@@ -150,13 +147,13 @@ public:
     ContentUnavailableView* errorView() const { return error_; }
 
 protected:
-    // A control of the tool's own in the toolbar; Tab reaches the toolbar in the order it shows.
+    // A control of the tool's own in the toolbar; Tab reaches the toolbar in the order it shows. A
+    // ToolbarButton shows its symbol only in a narrow row after the shared buttons do.
     void addToolbarControl(QWidget* control, ToolbarPlace place = ToolbarPlace::afterStop);
-    QPushButton* chooseButton() const { return choose_; }
-    QPushButton* stopButton() const { return stop_; }
+    ToolbarButton* chooseButton() const { return choose_; }
+    ToolbarButton* stopButton() const { return stop_; }
     ExportButton* exportButton() const { return export_; }
     ElidedLabel* countLabel() const { return count_; }
-    QHBoxLayout* toolbar() const { return toolbar_; }
 
     // The content shown while the scan has listed nothing, in place of the ScanningView.
     void setScanningContent(QWidget* scanning);
@@ -229,9 +226,9 @@ private:
 
     Binding model_;
     QWidget* toolbarHolder_;
-    QHBoxLayout* toolbar_;
-    QPushButton* choose_;
-    QPushButton* stop_;
+    ToolbarLayout* toolbar_;
+    ToolbarButton* choose_;
+    ToolbarButton* stop_;
     // The last control put after "Arrêter", after which the next one goes.
     QWidget* lastAfterStop_;
     ExportButton* export_;

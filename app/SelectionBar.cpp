@@ -92,14 +92,16 @@ void SelectionBar::resizeEvent(QResizeEvent* event) {
 }
 
 void SelectionBar::fitText() {
-    // The text gives way (shortened, then gone) before the links and the trash button are cut.
+    // The text gives way (shortened, then gone) before the link is cut: it gets only the room the
+    // symbol, the whole link and the trash button leave.
     const auto* box = static_cast<QHBoxLayout*>(layout());
     const QMargins margins = box->contentsMargins();
     const LinkButton* link = count_ >= 1 ? clear_ : selectAll_;
-    const int needed = margins.left() + margins.right() + symbol_->width() +
-                       text_->minimumSizeHint().width() + link->sizeHint().width() +
-                       trash_->sizeHint().width() + 3 * box->spacing();
-    text_->setVisible(width() >= needed);
+    const int room = width() - margins.left() - margins.right() - symbol_->width() -
+                     link->sizeHint().width() - trash_->sizeHint().width() - 4 * box->spacing();
+    const bool fits = room >= text_->minimumSizeHint().width();
+    text_->setMaximumWidth(fits ? room : QWIDGETSIZE_MAX);
+    text_->setVisible(fits);
 }
 
 void SelectionBar::changeEvent(QEvent* event) {

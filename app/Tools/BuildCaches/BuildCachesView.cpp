@@ -4,10 +4,10 @@
 #include <QEvent>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QToolButton>
 
 #include "app/Colors.h"
 #include "app/SymbolIcon.h"
+#include "app/ToolbarButton.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
 #include "app/Tools/BuildCaches/Ecosystem.h"
 #include "app/Tools/BuildCaches/ToggleMenuStyle.h"
@@ -86,14 +86,10 @@ BuildCachesView::BuildCachesView(BuildCachesViewModel& model, QWidget* parent)
         connect(item, &QAction::toggled, this,
                 [this, ecosystem](bool on) { model_.setEcosystemEnabled(ecosystem, on); });
     }
-    menuButton_ = new QToolButton(this);
+    menuButton_ = new ToolbarButton(SymbolIcon::icon("line.3.horizontal.decrease.circle"), menuText(0), this);
     menuButton_->setObjectName(QStringLiteral("ecosystemButton"));
-    menuButton_->setIcon(SymbolIcon::icon("line.3.horizontal.decrease.circle"));
-    menuButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    menuButton_->setPopupMode(QToolButton::InstantPopup);
     menuButton_->setMenu(menu_);
     menuButton_->setToolTip(QStringLiteral("Choisir les écosystèmes à rechercher"));
-    menuButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     addToolbarControl(menuButton_);
 
     applyMenuColors();
@@ -116,7 +112,7 @@ void BuildCachesView::applyMenuColors() {
 void BuildCachesView::sync() {
     FolderSearchView::sync();
     const std::set<Ecosystem>& enabled = model_.enabledEcosystems();
-    menuButton_->setText(menuText(enabled.size()));
+    menuButton_->setFullText(menuText(enabled.size()));
     for (QAction* item : menu_->actions()) {
         const QSignalBlocker blocker(item);
         item->setChecked(enabled.contains(*Ecosystem::fromRawValue(item->data().toString())));

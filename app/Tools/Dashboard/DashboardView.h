@@ -12,7 +12,6 @@
 class QBoxLayout;
 class QFrame;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -23,6 +22,7 @@ class ElidedLabel;
 class DashboardViewModel;
 class RingChart;
 class Spinner;
+class ToolbarButton;
 
 // The Dashboard's screen: a header row with "Actualiser", then one scrolling page holding the disk
 // overview (the home volume's ring, its used, free and total space, a bar per other volume) and,
@@ -67,7 +67,7 @@ private:
 
     DashboardViewModel& model_;
 
-    QPushButton* refreshButton_;
+    ToolbarButton* refreshButton_;
     QLabel* toolbarSymbol_;
     QScrollArea* scroll_;
     std::vector<QFrame*> dividers_;
@@ -100,8 +100,8 @@ private:
     QWidget* analysisTitle_;
     QWidget* analysisButtons_;
     QLabel* analysisSymbol_;
-    QPushButton* stopButton_;
-    QPushButton* analyzeButton_;
+    ToolbarButton* stopButton_;
+    ToolbarButton* analyzeButton_;
     QLabel* hint_;
     QWidget* scanningRow_;
     Spinner* spinner_;

@@ -1,17 +1,16 @@
 #include "app/Tools/DiskUsage/DiskUsageView.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 
 #include "app/Breadcrumb.h"
-#include "app/CompactButton.h"
 #include "app/ElidedLabel.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
 #include "app/ScanProgressBar.h"
 #include "app/Settings.h"
 #include "app/SymbolIcon.h"
+#include "app/ToolbarButton.h"
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "app/TreemapView.h"
@@ -21,10 +20,9 @@ namespace quillmere {
 
 namespace {
 
-// A toolbar button that keeps only its symbol when the window is too narrow for the whole row.
-CompactButton* toolbarButton(const char* symbol, const QString& text, const char* objectName,
+ToolbarButton* toolbarButton(const char* symbol, const QString& text, const char* objectName,
                              QWidget* parent) {
-    auto* button = new CompactButton(SymbolIcon::icon(symbol), text, parent);
+    auto* button = new ToolbarButton(SymbolIcon::icon(symbol), text, parent);
     button->setObjectName(QString::fromLatin1(objectName));
     return button;
 }
@@ -42,7 +40,6 @@ ListToolFrame::Texts screenTexts() {
         "Choisissez un dossier pour voir, niveau par niveau, ce qui occupe le plus de place. "
         "Double-cliquez sur un dossier pour y entrer.");
     texts.welcomeHint = QStringLiteral("Astuce : cochez des éléments pour les supprimer d'un coup.");
-    texts.narrow = ListToolFrame::Texts::Narrow::compacts;
     return texts;
 }
 
@@ -107,38 +104,6 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     syncNow();
 }
 
-void DiskUsageView::resizeEvent(QResizeEvent* event) {
-    ListToolFrame::resizeEvent(event);
-    fitToolbar();
-}
-
-// With every button's text the row may not fit a narrow window: the buttons then show their
-// symbols alone. The count, which shortens itself, is counted at its smallest.
-void DiskUsageView::fitToolbar() {
-    const std::initializer_list<CompactButton*> buttons{back_, static_cast<CompactButton*>(chooseButton()),
-                                                        static_cast<CompactButton*>(stopButton()), refresh_};
-    QHBoxLayout* bar = toolbar();
-    int needed = bar->contentsMargins().left() + bar->contentsMargins().right();
-    int shown = 0;
-    for (CompactButton* button : buttons) {
-        if (button->isHidden()) continue;
-        needed += button->fullWidth();
-        ++shown;
-    }
-    for (QWidget* other : std::initializer_list<QWidget*>{mode_, exportButton()}) {
-        if (other->isHidden()) continue;
-        needed += other->sizeHint().width();
-        ++shown;
-    }
-    if (!countLabel()->isHidden()) {
-        needed += countLabel()->minimumSizeHint().width();
-        ++shown;
-    }
-    needed += bar->spacing() * shown;  // between them and around the flexible space
-    const bool compact = width() < needed;
-    for (CompactButton* button : buttons) button->setCompact(compact);
-}
-
 void DiskUsageView::setUseTreemap(bool treemap) {
     Settings::setDiskUsageTreemap(treemap);
     if (treemap == useTreemap_) return;
@@ -191,7 +156,6 @@ void DiskUsageView::sync() {
         progress_->setProgress(model_.scanFraction(), model_.scanCompleted(), model_.scanTotal());
 
     ticks().syncBar(!useTreemap_ && (scanning || loaded), shown);
-    fitToolbar();  // the buttons shown changed, and so did the room they need
 
     if (showStateContent(state, !model_.entries().empty())) return;
     if (useTreemap_) {

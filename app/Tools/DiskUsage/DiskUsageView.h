@@ -9,11 +9,11 @@
 namespace quillmere {
 
 class Breadcrumb;
-class CompactButton;
 class DisplayModePicker;
 class EntryTable;
 class FolderNavigatorViewModel;
 class ScanProgressBar;
+class ToolbarButton;
 class TreemapView;
 
 // The screen of "Espace disque" over its model: the list tools' frame with "Retour" before the
@@ -36,19 +36,17 @@ public:
 
 protected:
     void sync() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setUseTreemap(bool treemap);
     void scheduleExportUpdate();
-    void fitToolbar();
 
     FolderNavigatorViewModel& model_;
     bool useTreemap_;
     bool exportUpdatePending_ = false;
 
-    CompactButton* back_;
-    CompactButton* refresh_;
+    ToolbarButton* back_;
+    ToolbarButton* refresh_;
     DisplayModePicker* mode_;
     Breadcrumb* breadcrumb_;
     ScanProgressBar* progress_;

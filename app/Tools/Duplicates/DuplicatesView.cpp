@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -68,7 +69,6 @@ ListToolFrame::Texts screenTexts() {
         "récupérer l'espace gaspillé. La recherche se concentre sur les gros fichiers (seuil réglable) pour "
         "rester rapide.");
     texts.welcomeHint = QStringLiteral("Astuce : visez un dossier ciblé plutôt que tout le disque.");
-    texts.narrow = ListToolFrame::Texts::Narrow::elides;
     return texts;
 }
 
@@ -114,8 +114,6 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
             [this](int index) { model_.setMinimumSize(minimumSize_->itemData(index).toLongLong()); });
     addToolbarControl(sizeTitle);
     addToolbarControl(minimumSize_);
-    // In a narrow window the count gives way first; the other buttons keep their whole labels.
-    toolbar()->setStretchFactor(countLabel(), 0);
 
     warning_ = makeWarningRow(this);
     setNotice(warning_);

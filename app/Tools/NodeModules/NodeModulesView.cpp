@@ -1,7 +1,6 @@
 #include "app/Tools/NodeModules/NodeModulesView.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -9,12 +8,11 @@
 #include <vector>
 
 #include "app/DeleteConfirmation.h"
-#include "app/ElidedLabel.h"
-#include "app/ElidingButton.h"
 #include "app/ExportButton.h"
 #include "app/ListToolSelection.h"
 #include "app/SelectionSet.h"
 #include "app/SymbolIcon.h"
+#include "app/ToolbarButton.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
 #include "core/SizeFormatter.h"
 
@@ -37,7 +35,6 @@ FolderSearchView::Texts screenTexts() {
         "anciens, souvent oubliés, sont mis en avant.");
     texts.welcomeHint =
         QStringLiteral("Astuce : « Supprimer anciens » coche d'un coup les dossiers oubliés.");
-    texts.narrow = FolderSearchView::Texts::Narrow::elides;
     return texts;
 }
 
@@ -81,10 +78,6 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
       model_(model) {
     table()->setAccessibleName(QStringLiteral("node_modules trouvés"));
 
-    // The toolbar holds more than the narrowest window has room for: the count and the buttons
-    // give way (fitToolbar) before the window would have to grow.
-    toolbar()->setStretchFactor(countLabel(), 0);
-
     thresholdTitle_ = new QLabel(QStringLiteral("Ancien après"), this);
     threshold_ = new QComboBox(this);
     threshold_->setObjectName(QStringLiteral("thresholdPicker"));
@@ -99,7 +92,7 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
     connect(threshold_, &QComboBox::activated, this,
             [this](int index) { model_.setThreshold(AgeThreshold::allCases()[std::size_t(index)]); });
 
-    deleteOld_ = new ElidingButton(SymbolIcon::icon("clock.badge.xmark"), QString(), this);
+    deleteOld_ = new ToolbarButton(SymbolIcon::icon("clock.badge.xmark"), QString(), this);
     deleteOld_->setObjectName(QStringLiteral("deleteOldButton"));
     deleteOld_->setToolTip(QStringLiteral("Sélectionne et propose de supprimer les node_modules anciens"));
     connect(deleteOld_, &QPushButton::clicked, this, &NodeModulesView::deleteOldFolders);
@@ -122,33 +115,6 @@ void NodeModulesView::deleteOldFolders() {
     confirmation().request(PendingDeletion::many(oldFolders));
 }
 
-void NodeModulesView::resizeEvent(QResizeEvent* event) {
-    FolderSearchView::resizeEvent(event);
-    fitToolbar();
-}
-
-void NodeModulesView::fitToolbar() {
-    QHBoxLayout* bar = toolbar();
-    QPushButton* choose = chooseButton();
-    ElidedLabel* count = countLabel();
-    const QMargins margins = bar->contentsMargins();
-    const int room = width() - margins.left() - margins.right();
-    // What the row asks for with every text whole, the count aside.
-    int whole = 0;
-    int items = 0;
-    for (QWidget* item : std::initializer_list<QWidget*>{choose, stopButton(), thresholdTitle_, threshold_,
-                                                         deleteOld_, exportButton()}) {
-        if (item->isHidden()) continue;
-        whole += item->sizeHint().width();
-        ++items;
-    }
-    whole += (items - 1) * bar->spacing();
-    const bool loaded = model_.state().isLoaded();
-    count->setVisible(loaded && room >= whole + bar->spacing() + count->sizeHint().width());
-    const int chooseGives = choose->sizeHint().width() - choose->minimumSizeHint().width();
-    deleteOld_->setMinimumWidth(room >= whole - chooseGives ? deleteOld_->sizeHint().width() : 0);
-}
-
 void NodeModulesView::sync() {
     FolderSearchView::sync();
     {
@@ -163,7 +129,6 @@ void NodeModulesView::sync() {
         for (const Entry& entry : old) oldSize += entry.sizeBytes;
         deleteOld_->setFullText(oldFoldersText(old.size(), oldSize));
     }
-    fitToolbar();
 }
 
 }  // namespace quillmere

@@ -1,7 +1,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <string>
@@ -11,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/SessionStore.h"
 #include "app/ToolRegistry.h"
+#include "app/ToolbarButton.h"
 #include "app/Tools/BuildCaches/BuildCachesView.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
 #include "tests/app/shots/Shots.h"
@@ -95,7 +95,7 @@ private:
             QMenu* menu = view->ecosystemMenu();
             menu->ensurePolished();
             menu->resize(menu->sizeHint());
-            QToolButton* button = view->ecosystemButton();
+            ToolbarButton* button = view->ecosystemButton();
             QPainter(this).drawPixmap(button->mapTo(owner_, QPoint(0, button->height())), menu->grab());
         }
 

@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 
 #include <memory>
 #include <set>
@@ -20,6 +19,7 @@
 #include "app/Settings.h"
 #include "app/SymbolIcon.h"
 #include "app/ToolWelcome.h"
+#include "app/ToolbarButton.h"
 #include "app/Tools/BuildCaches/BuildCachesView.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
 #include "core/SizeFormatter.h"
@@ -75,7 +75,7 @@ TEST_F(BuildCachesViewTest, TheEcosystemMenuListsTheSixTickedAndCountsThem) {
     auto* welcome = part<ToolWelcome>("welcome");
     EXPECT_EQ(view().currentContent(), welcome);
 
-    QToolButton* button = view().ecosystemButton();
+    ToolbarButton* button = view().ecosystemButton();
     EXPECT_TRUE(shown(button));
     EXPECT_EQ(button->text(), QStringLiteral("Écosystèmes (6)"));
     EXPECT_EQ(button->toolTip(), QStringLiteral("Choisir les écosystèmes à rechercher"));

@@ -24,7 +24,7 @@
 #include "app/SelectionSet.h"
 #include "app/Settings.h"
 #include "app/StatusBanner.h"
-#include "app/CompactButton.h"
+#include "app/ToolbarButton.h"
 #include "app/Tools/DiskUsage/DiskUsageView.h"
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
@@ -308,7 +308,7 @@ TEST_F(DiskUsageViewTest, DoubleClickEntersAFolderAndRevealsAFile) {
 TEST_F(DiskUsageViewTest, ANarrowWindowKeepsTheButtonsSymbolsAlone) {
     openRootLoaded();
     DiskUsageView& view = makeView();
-    auto* choose = widget<CompactButton>("chooseFolderButton");
+    auto* choose = widget<ToolbarButton>("chooseFolderButton");
     EXPECT_FALSE(choose->isCompact());
     EXPECT_EQ(choose->text(), "Choisir un dossier");
 
@@ -321,7 +321,7 @@ TEST_F(DiskUsageViewTest, ANarrowWindowKeepsTheButtonsSymbolsAlone) {
     EXPECT_TRUE(choose->text().isEmpty());
     EXPECT_EQ(choose->accessibleName(), "Choisir un dossier");
     EXPECT_EQ(choose->toolTip(), "Choisir un dossier");
-    EXPECT_EQ(widget<CompactButton>("refreshButton")->toolTip(), "Recalculer les tailles (ignore le cache)");
+    EXPECT_EQ(widget<ToolbarButton>("refreshButton")->toolTip(), "Recalculer les tailles (ignore le cache)");
 
     view.resize(900, 600);
     deliverPending();

@@ -19,7 +19,6 @@
 #include "app/Colors.h"
 #include "app/ContentUnavailableView.h"
 #include "app/ElidedLabel.h"
-#include "app/ElidingButton.h"
 #include "app/ExportButton.h"
 #include "app/FolderSearchProgress.h"
 #include "app/FoundFolderTable.h"
@@ -32,6 +31,7 @@
 #include "app/StatusBanner.h"
 #include "app/ToolRegistry.h"
 #include "app/ToolWelcome.h"
+#include "app/ToolbarButton.h"
 #include "app/Tools/NodeModules/NodeModulesTool.h"
 #include "app/Tools/NodeModules/NodeModulesView.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
@@ -187,7 +187,7 @@ TEST_F(NodeModulesViewTest, DiscoveryThenSizingThenTheDatedList) {
     EXPECT_EQ(cell(old, table()->modifiedColumn(), Qt::ForegroundRole).value<QColor>(),
               Colors::readable(orange, table()->palette()));
     EXPECT_TRUE(shown(part("deleteOldButton")));
-    EXPECT_EQ(part<ElidingButton>("deleteOldButton")->fullText(),
+    EXPECT_EQ(part<ToolbarButton>("deleteOldButton")->fullText(),
               "Supprimer anciens (1 · " + sizeText(9000) + ")");
 }
 
@@ -210,7 +210,7 @@ TEST_F(NodeModulesViewTest, TheAgePickerOnlyChangesWhatIsOld) {
     EXPECT_EQ(badgeOf(twoMonths), "ancien");
     EXPECT_EQ(badgeOf(tenDays), "ancien");
     EXPECT_EQ(badgeOf(undated), "") << "never without a date";
-    EXPECT_EQ(part<ElidingButton>("deleteOldButton")->fullText(),
+    EXPECT_EQ(part<ToolbarButton>("deleteOldButton")->fullText(),
               "Supprimer anciens (2 · " + sizeText(12000) + ")");
 
     picker->activated(2);  // "3 mois"
