@@ -53,8 +53,9 @@ SelectionBar::SelectionBar(int64_t selectedCount, int64_t selectedSize, Action o
     layout->addWidget(text_, 0, Qt::AlignVCenter);
     layout->addWidget(selectAll_, 0, Qt::AlignVCenter);
     layout->addWidget(clear_, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    layout->addWidget(trash_, 0, Qt::AlignVCenter);
+    // Flush right in all the room left, so the row has one gap before it, not two around a
+    // flexible space.
+    layout->addWidget(trash_, 1, Qt::AlignVCenter | Qt::AlignRight);
 
     setSelection(selectedCount, selectedSize);
 }
@@ -98,7 +99,7 @@ void SelectionBar::fitText() {
     const QMargins margins = box->contentsMargins();
     const LinkButton* link = count_ >= 1 ? clear_ : selectAll_;
     const int room = width() - margins.left() - margins.right() - symbol_->width() -
-                     link->sizeHint().width() - trash_->sizeHint().width() - 4 * box->spacing();
+                     link->sizeHint().width() - trash_->sizeHint().width() - 3 * box->spacing();
     const bool fits = room >= text_->minimumSizeHint().width();
     text_->setMaximumWidth(fits ? room : QWIDGETSIZE_MAX);
     text_->setVisible(fits);

@@ -106,6 +106,10 @@ QWidget* groupsWithTicks() {
 }
 
 const bool registered = [] {
+    add({QStringLiteral("duplicates-welcome"), [] {
+             addRecentFolders();
+             return toolWindow(QStringLiteral("duplicates"));
+         }});
     add({QStringLiteral("duplicates-progress"), [] {
              auto* window = new DuplicatesWindow;
              window->search({Progress(48'128, {}, Progress::Phase::scanning, false)}, false);
