@@ -30,11 +30,6 @@ void ElidedLabel::setMaximumLines(int lines) {
     update();
 }
 
-void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
-    elideMode_ = mode;
-    update();
-}
-
 void ElidedLabel::setAlignment(Qt::Alignment alignment) {
     alignment_ = alignment;
     update();
@@ -46,7 +41,7 @@ QStringList ElidedLabel::lines(int width) const {
     QString flat = text_;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (width <= 0 || flat.isEmpty()) return {flat};
-    if (maximumLines_ == 1) return {metrics.elidedText(flat, elideMode_, width)};
+    if (maximumLines_ == 1) return {metrics.elidedText(flat, Qt::ElideRight, width)};
 
     QStringList result;
     QTextLayout layout(flat, font());

@@ -6,8 +6,8 @@
 
 namespace quillmere {
 
-// Plain text on at most a given number of lines, shortened with "…" where it does not fit: a
-// status message cut after its second line, a path that loses its middle on one line. Markup is
+// Plain text on at most a given number of lines, shortened at its end with "…" where it does not
+// fit: a status message cut after its second line, a count shortened in a narrow toolbar. Markup is
 // never interpreted. The text colour is the palette's WindowText. Screen readers get the whole
 // text as the label's name.
 class ElidedLabel : public QWidget {
@@ -18,11 +18,7 @@ public:
     const QString& text() const { return text_; }
     void setText(const QString& text);
 
-    int maximumLines() const { return maximumLines_; }
     void setMaximumLines(int lines);
-
-    // Where a single line is shortened (right or middle); text of several lines always loses its end.
-    void setElideMode(Qt::TextElideMode mode);
 
     void setAlignment(Qt::Alignment alignment);
 
@@ -42,7 +38,6 @@ protected:
 private:
     QString text_;
     int maximumLines_ = 1;
-    Qt::TextElideMode elideMode_ = Qt::ElideRight;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 

@@ -25,7 +25,6 @@ public:
     // Disabled while the list is empty.
     void setEntries(std::vector<Entry> entries);
     const std::vector<Entry>& entries() const { return entries_; }
-    void setDefaultName(QString defaultName) { defaultName_ = std::move(defaultName); }
     const QString& defaultName() const { return defaultName_; }
 
     // Writes the CSV text of `entries` to `path`; false when nothing was written, with the reason in

@@ -150,7 +150,6 @@ protected:
     // A control of the tool's own in the toolbar; Tab reaches the toolbar in the order it shows. A
     // ToolbarButton shows its symbol only in a narrow row after the shared buttons do.
     void addToolbarControl(QWidget* control, ToolbarPlace place = ToolbarPlace::afterStop);
-    ToolbarButton* chooseButton() const { return choose_; }
     ToolbarButton* stopButton() const { return stop_; }
     ExportButton* exportButton() const { return export_; }
     ElidedLabel* countLabel() const { return count_; }

@@ -4,15 +4,6 @@
 
 namespace quillmere {
 
-void ScanDeletions::addRemoved(const std::vector<Entry>& before, const std::vector<Entry>& after) {
-    std::unordered_set<FilePath> kept;
-    kept.reserve(after.size());
-    for (const Entry& entry : after) kept.insert(entry.url);
-    for (const Entry& entry : before) {
-        if (!kept.contains(entry.url)) removed_.insert(entry.url.bytes());
-    }
-}
-
 bool ScanDeletions::covers(const FilePath& path) const {
     if (removed_.empty()) return false;
     // The path itself, then each parent folder: every prefix that ends before a slash ("/" for

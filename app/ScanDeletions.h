@@ -21,8 +21,6 @@ public:
     void clear() { removed_.clear(); }
     bool empty() const { return removed_.empty(); }
 
-    // The entries of `before` that are not in `after` (compared by path) are now gone.
-    void addRemoved(const std::vector<Entry>& before, const std::vector<Entry>& after);
     void add(const FilePath& path) { removed_.insert(path.bytes()); }
     // An item back from the Trash may be listed again.
     void restore(const FilePath& path) { removed_.erase(path.bytes()); }

@@ -75,7 +75,6 @@ public:
         stream_.cancel();
     }
 
-    bool isCancelled() const { return cancelled_; }
     bool hasEnded() const { return endReported_; }
 
     // Why the scan could not complete, when its stream failed (Stream::failure); for the owner to

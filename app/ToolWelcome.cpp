@@ -302,8 +302,6 @@ int ToolWelcome::outerMargin() const { return column_->contentsMargins().top(); 
 
 int ToolWelcome::itemSpacing() const { return column_->spacing(); }
 
-bool ToolWelcome::showsSymbol() const { return !badge_->isHidden(); }
-
 void ToolWelcome::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fit(size());

@@ -77,7 +77,6 @@ public:
     // Shorter still, the recents stand beside the symbol, texts and button (the symbol gone when
     // even that is too tall), before the screen scrolls.
     bool isSideBySide() const { return sideBySide_; }
-    bool showsSymbol() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -91,14 +91,6 @@ void TreemapView::setEntries(std::vector<Entry> entries) {
     relayout();
 }
 
-void TreemapView::setMaxTiles(int maxTiles) {
-    maxTiles = std::max(maxTiles, 1);
-    if (maxTiles == maxTiles_) return;
-    maxTiles_ = maxTiles;
-    items_ = items(entries_, maxTiles_);
-    relayout();
-}
-
 std::vector<TreemapView::Item> TreemapView::items(std::span<const Entry> entries, int maxTiles) {
     const std::size_t limit = std::size_t(std::max(maxTiles, 1));
     // Sorting positions rather than entries keeps the copy to the entries that get a tile.

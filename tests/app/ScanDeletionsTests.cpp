@@ -12,7 +12,7 @@ TEST(ScanDeletions, DropsRemovedItemsAndWhatLiesBelowThemUntilRestored) {
     const std::vector<Entry> snapshot{entry("/t/a"), entry("/t/b"), entry("/t/b/c"), entry("/t/bc")};
     EXPECT_EQ(deletions.filter(snapshot), snapshot);
 
-    deletions.addRemoved(snapshot, {entry("/t/a"), entry("/t/b/c"), entry("/t/bc")});
+    deletions.add(FilePath("/t/b"));
     EXPECT_EQ(deletions.filter(snapshot), (std::vector<Entry>{entry("/t/a"), entry("/t/bc")}));
 
     deletions.restore(FilePath("/t/b"));

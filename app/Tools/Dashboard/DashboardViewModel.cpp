@@ -23,8 +23,6 @@ DashboardViewModel::DashboardViewModel(VolumeSource volumeSource, QObject* paren
 // The receiver goes first: its walk stops and nothing more reaches this model.
 DashboardViewModel::~DashboardViewModel() { scanTask_.reset(); }
 
-void DashboardViewModel::setVolumeSource(VolumeSource source) { volumeSource_ = std::move(source); }
-
 void DashboardViewModel::setStreamSource(StreamSource source) { streamSource_ = std::move(source); }
 
 void DashboardViewModel::refresh() {

@@ -92,8 +92,6 @@ public:
     // The category's share of the summary's bytes; 0 without a summary or when it has no bytes.
     double fraction(const CategorySize& category) const;
 
-    // Replaces where the capacities come from (takes effect at the next refresh).
-    void setVolumeSource(VolumeSource source);
     // Replaces the breakdown stream (the core's FolderAnalyzer::stream by default).
     void setStreamSource(StreamSource source);
 

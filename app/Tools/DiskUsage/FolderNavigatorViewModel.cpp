@@ -224,10 +224,6 @@ void FolderNavigatorViewModel::complete(const FilePath& folder) {
     setState(State::loaded());
 }
 
-void FolderNavigatorViewModel::invalidateCurrent() {
-    if (currentURL_) invalidation_(*currentURL_);
-}
-
 // ---- Change-only setters ----------------------------------------------------------------------
 
 void FolderNavigatorViewModel::setSearchText(const QString& text) {

@@ -129,7 +129,6 @@ private:
     void navigate(FilePath folder, bool useCache);  // by value: callers may pass a listed entry's path
     void apply(FileScanner::ScanProgress snapshot);
     void complete(const FilePath& folder);
-    void invalidateCurrent();
     void finishDeletion(DeletionOutcome outcome, uint64_t listing, const FilePath& folder);
     void finishRestore(RestoreOutcome restored, uint64_t listing, const FilePath& folder);
     // After a batch: the folder it worked in and those visited while it ran lose their cached
