@@ -10,8 +10,6 @@ void EntryActions::activate(const Entry& entry) const {
     if (onActivate) onActivate(entry);
 }
 
-void EntryActions::reveal(const Entry& entry) { Platform::current().reveal(entry.url); }
-
 QMenu* EntryActions::menu(const Entry& entry, QWidget* parent) const {
     const bool enter = onEnter && entry.isDirectory;
     if (!enter && !offersReveal && !onDelete) return nullptr;
@@ -25,7 +23,7 @@ QMenu* EntryActions::menu(const Entry& entry, QWidget* parent) const {
             if (action) {
                 action(entry);
             } else {
-                reveal(entry);
+                Platform::current().reveal(entry.url);
             }
         });
     }
@@ -35,6 +33,23 @@ QMenu* EntryActions::menu(const Entry& entry, QWidget* parent) const {
         item->setEnabled(!canDelete || canDelete());
     }
     return result;
+}
+
+EntryActions EntryActions::entering(std::function<void(const Entry&)> activate) {
+    EntryActions actions;
+    actions.onActivate = activate;
+    actions.onEnter = std::move(activate);
+    actions.deleteTitle = QStringLiteral("Mettre à la corbeille");
+    actions.separatorBeforeDelete = true;
+    return actions;
+}
+
+EntryActions EntryActions::revealing(const QString& deleteTitle) {
+    EntryActions actions;
+    actions.onActivate = [](const Entry& entry) { Platform::current().reveal(entry.url); };
+    actions.deleteTitle = deleteTitle;
+    actions.separatorBeforeDelete = false;
+    return actions;
 }
 
 QMenu* EntryActions::popup(const Entry& entry, QWidget* parent, const QPoint& globalPosition) const {

@@ -13,13 +13,11 @@ class QWidget;
 namespace quillmere {
 
 // What an entry offers where it is shown (a table row, a treemap tile, a finder row): its double
-// click and its context menu. Each list configures the items it needs:
+// click and its context menu. The lists start from one of the two sets below and add the deletion
+// their view asks for:
 //
-//     EntryActions actions;
-//     actions.onActivate = [this](const Entry& e) { enterOrReveal(e); };
-//     actions.onEnter = actions.onActivate;                // "Entrer", for folders only
-//     actions.deleteTitle = QStringLiteral("Supprimer…");
-//     actions.onDelete = [this](const Entry& e) { confirmation_->request(PendingDeletion::single(e)); };
+//     EntryActions actions = EntryActions::revealing();   // a finder's rows
+//     actions.onDelete = [this](const Entry& e) { ticks().requestDeletion(e); };
 //
 // The menu holds, in order: "Entrer" (folders, when onEnter is set), "Révéler dans le Finder"
 // (the platform shows the item in the file manager; no callback), then, when onDelete is set, a
@@ -46,8 +44,14 @@ struct EntryActions {
     // Makes the menu and shows it at `globalPosition` without a nested event loop.
     QMenu* popup(const Entry& entry, QWidget* parent, const QPoint& globalPosition) const;
 
-    // "Révéler dans le Finder".
-    static void reveal(const Entry& entry);
+    // The rows of a table of a folder's children or of files (EntryTable): the double click and,
+    // for a folder, "Entrer" run `activate`; the deletion item is "Mettre à la corbeille", after a
+    // separator.
+    static EntryActions entering(std::function<void(const Entry&)> activate);
+    // The rows of a list of found items (the finders' folders, the duplicate copies): the double
+    // click shows the item in the file manager, as "Révéler dans le Finder" does; the deletion item,
+    // right after it, is `deleteTitle`.
+    static EntryActions revealing(const QString& deleteTitle = QStringLiteral("Supprimer…"));
 };
 
 }  // namespace quillmere

@@ -8,12 +8,8 @@ EntryTable::EntryTable(EntrySortOrder& sortOrder, const QString& firstColumnTitl
     : EntryTableView({EntryColumn::checkbox(),
                       EntryColumn::name(firstColumnTitle, showsChevronForDirectories), EntryColumn::size()},
                      selection, sortOrder, EntryActions{}, parent) {
-    EntryActions rowActions;
-    rowActions.onActivate = onActivate;
-    rowActions.onEnter = onActivate;
-    rowActions.deleteTitle = QStringLiteral("Mettre à la corbeille");
+    EntryActions rowActions = EntryActions::entering(std::move(onActivate));
     rowActions.onDelete = std::move(onDelete);
-    rowActions.separatorBeforeDelete = true;
     setActions(std::move(rowActions));
 }
 

@@ -8,16 +8,6 @@
 
 namespace quillmere {
 
-EntryActions FoundFolderTable::actions(std::function<void(const Entry&)> onDelete,
-                                       const QString& deleteTitle) {
-    EntryActions result;
-    result.onActivate = &EntryActions::reveal;
-    result.deleteTitle = deleteTitle;
-    result.onDelete = std::move(onDelete);
-    result.separatorBeforeDelete = false;
-    return result;
-}
-
 // The cells ask the table (its options, its palette, its clock) when they are drawn; the base
 // class draws nothing before the constructor has finished, so options_ is set by then.
 FoundFolderTable::FoundFolderTable(Options options, SelectionSet& selection, EntrySortOrder& sortOrder,

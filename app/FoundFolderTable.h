@@ -12,14 +12,13 @@ namespace quillmere {
 // folder's full path after a symbol, optionally how long ago it was modified, and its size over
 // its bar. A row can be highlighted (the node_modules finder's old folders): its symbol, date and
 // bar take the highlight colour and a badge follows its path. Only the path cell takes the row's
-// actions; the others only show, and the tick box only ticks.
+// actions (EntryActions::revealing, usually); the others only show, and the tick box only ticks.
 //
 //     FoundFolderTable::Options options;
 //     options.showsModified = true;
-//     options.isHighlighted = [this](const Entry& e) { return model_.threshold().isOld(e.modifiedAt, now());
-//     }; options.badge = QStringLiteral("ancien"); table_ = new FoundFolderTable(options, *selection_,
-//     *sortOrder_,
-//                                   FoundFolderTable::actions([this](const Entry& e) { ... }));
+//     options.isHighlighted = [this](const Entry& e) { return model_.isOld(e, model_.now()); };
+//     options.badge = QStringLiteral("ancien");
+//     table_ = new FoundFolderTable(options, selection, sortOrder, EntryActions::revealing());
 //
 // Highlights and relative dates are worked out when a cell is drawn, with the time of that
 // moment; after their inputs change (another threshold) refreshHighlights() redraws the rows.
@@ -39,11 +38,6 @@ public:
         // The current time for the relative dates; absent: the system clock.
         std::function<Entry::Date()> now;
     };
-
-    // Double click and "Révéler dans le Finder" show the folder in the file manager; the deletion
-    // item "Supprimer…" (or `deleteTitle`) runs `onDelete`.
-    static EntryActions actions(std::function<void(const Entry&)> onDelete,
-                                const QString& deleteTitle = QStringLiteral("Supprimer…"));
 
     FoundFolderTable(Options options, SelectionSet& selection, EntrySortOrder& sortOrder,
                      EntryActions actions, QWidget* parent = nullptr);

@@ -29,6 +29,13 @@ Entry folder(const std::string& path, int64_t size, std::optional<Entry::Date> m
     return Entry{FilePath(path), "node_modules", size, true, modified};
 }
 
+// A finder's rows, whose deletion item runs `onDelete`.
+EntryActions deleting(std::function<void(const Entry&)> onDelete) {
+    EntryActions actions = EntryActions::revealing();
+    actions.onDelete = std::move(onDelete);
+    return actions;
+}
+
 class FoundFolderTableTest : public ::testing::Test {
 protected:
     void SetUp() override { testing::resetApplicationState(); }
@@ -41,7 +48,7 @@ protected:
         options.now = [] { return now; };
         table_ = std::make_unique<FoundFolderTable>(
             std::move(options), selection_, sortOrder_,
-            FoundFolderTable::actions([this](const Entry& e) { deleted_.push_back(e.url.bytes()); }));
+            deleting([this](const Entry& e) { deleted_.push_back(e.url.bytes()); }));
         table_->resize(800, 300);
         table_->show();
     }

@@ -70,7 +70,7 @@ QString BuildCachesView::symbol(const Entry& entry) {
 }
 
 BuildCachesView::BuildCachesView(BuildCachesViewModel& model, QWidget* parent)
-    : FolderSearchView(model, screenTexts(), tableOptions(), FoundFolderTable::actions({}), parent),
+    : FolderSearchView(model, screenTexts(), tableOptions(), EntryActions::revealing(), parent),
       model_(model) {
     // A menu of toggles that stays usable while a search runs; every item can be turned off.
     menu_ = new QMenu(this);

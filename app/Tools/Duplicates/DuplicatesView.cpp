@@ -153,10 +153,7 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
     progressLayout->addStretch(1);
     setScanningContent(progress_);
 
-    EntryActions actions;
-    actions.onActivate = [](const Entry& copy) { EntryActions::reveal(copy); };
-    actions.deleteTitle = QStringLiteral("Supprimer…");
-    actions.separatorBeforeDelete = false;
+    EntryActions actions = EntryActions::revealing();
     actions.onDelete = [this](const Entry& copy) { ticks().requestDeletion(copy); };
     actions.canDelete = [this] { return ticks().canDelete(); };
     list_ = new DuplicateGroupList(selection(), std::move(actions), this);

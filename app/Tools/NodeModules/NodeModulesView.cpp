@@ -74,7 +74,7 @@ QString NodeModulesView::oldFoldersText(std::size_t count, int64_t totalSize) {
 }
 
 NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
-    : FolderSearchView(model, screenTexts(), tableOptions(model), FoundFolderTable::actions({}), parent),
+    : FolderSearchView(model, screenTexts(), tableOptions(model), EntryActions::revealing(), parent),
       model_(model) {
     table()->setAccessibleName(QStringLiteral("node_modules trouvés"));
 
