@@ -191,7 +191,7 @@ Qt::ItemFlags EntryTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled;
     // Selectable only so that the accessible toggle action, which selects a cell, can reach the
-    // tick box (EntryTableView turns that selection into a tick); nothing else selects.
+    // tick box (EntryTable turns that selection into a tick); nothing else selects.
     if (column(index.column()).cell == EntryColumn::Cell::checkbox)
         result |= Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
     return result;

@@ -12,7 +12,7 @@ namespace quillmere {
 // class draws nothing before the constructor has finished, so options_ is set by then.
 FoundFolderTable::FoundFolderTable(Options options, SelectionSet& selection, EntrySortOrder& sortOrder,
                                    EntryActions actions, QWidget* parent)
-    : EntryTableView(columns(options, this), selection, sortOrder, std::move(actions), parent),
+    : EntryTable(columns(options, this), selection, sortOrder, std::move(actions), parent),
       options_(std::move(options)) {}
 
 std::vector<EntryColumn> FoundFolderTable::columns(const Options& options, const FoundFolderTable* table) {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/EntryTableView.h"
+#include "app/EntryTable.h"
 
 namespace quillmere {
 
@@ -22,7 +22,7 @@ namespace quillmere {
 //
 // Highlights and relative dates are worked out when a cell is drawn, with the time of that
 // moment; after their inputs change (another threshold) refreshHighlights() redraws the rows.
-class FoundFolderTable : public EntryTableView {
+class FoundFolderTable : public EntryTable {
     Q_OBJECT
 public:
     struct Options {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/EntryTableView.h"
+#include "app/EntryTable.h"
 #include "app/ExportButton.h"
 #include "app/ListToolModel.h"
 #include "core/SizeFormatter.h"
@@ -17,7 +17,7 @@ ListToolView::ListToolView(ListToolModel& model, Texts texts, QWidget* parent)
     for (auto signal : ListToolModel::changeSignals()) connect(&model_, signal, this, &ToolPage::requestSync);
 }
 
-void ListToolView::setTable(EntryTableView* table) {
+void ListToolView::setTable(EntryTable* table) {
     table_ = table;
     table_->setCanDelete([this] { return ticks().canDelete(); });
     addContent(table_);

@@ -6,7 +6,7 @@
 
 namespace quillmere {
 
-class EntryTableView;
+class EntryTable;
 class ListToolModel;
 
 // The screen of a list tool over its ListToolModel ("Gros fichiers", the folder finders): the
@@ -30,12 +30,12 @@ protected:
     void sync() override;
 
     // The table of the loaded list (the view takes it).
-    void setTable(EntryTableView* table);
+    void setTable(EntryTable* table);
 
 private:
     ListToolModel& model_;
     QString countFormat_;
-    EntryTableView* table_ = nullptr;
+    EntryTable* table_ = nullptr;
 };
 
 }  // namespace quillmere
