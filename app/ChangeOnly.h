@@ -11,7 +11,7 @@ namespace quillmere {
 // The change-only rule of the tools' models: a setter stores the new value and notifies only when
 // it differs from the stored one (lists of entries element by element, states by case and message).
 //
-//     void ListToolModel::setEntries(std::vector<Entry> entries) {
+//     void ListToolViewModel::setEntries(std::vector<Entry> entries) {
 //         if (assignChanged(entries_, std::move(entries))) emit entriesChanged();
 //     }
 //

@@ -17,7 +17,7 @@ namespace quillmere {
 // their view asks for:
 //
 //     EntryActions actions = EntryActions::revealing();   // a finder's rows
-//     actions.onDelete = [this](const Entry& e) { ticks().requestDeletion(e); };
+//     actions.onDelete = [this](const Entry& e) { listSelection().requestDeletion(e); };
 //
 // The menu holds, in order: "Entrer" (folders, when onEnter is set), "Révéler dans le Finder"
 // (the platform shows the item in the file manager; no callback), then, when onDelete is set, a

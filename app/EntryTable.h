@@ -27,7 +27,7 @@ class SelectionSet;
 //
 //     table_ = new EntryTable(sortOrder, QStringLiteral("Nom"), true, selection,
 //                             [this](const Entry& e) { model_.activate(e); },
-//                             [this](const Entry& e) { ticks().requestDeletion(e); });
+//                             [this](const Entry& e) { listSelection().requestDeletion(e); });
 //     table_->setEntries(model.filteredEntries());
 //
 // The finders' tables give their own columns (FoundFolderTable).

@@ -19,17 +19,17 @@ void FolderOpener::handleImport(const FolderChoice& choice) {
 
 void FolderOpener::open(const FilePath& folder) {
     // The previous folder's access ends before the new one starts, also for the same folder.
-    access_.reset();
-    access_.emplace(folder);
-    if (!access_->isActive()) access_.reset();  // a refused access still opens the folder
-    folder_ = folder;
+    scopedRoot_.reset();
+    scopedRoot_.emplace(folder);
+    if (!scopedRoot_->isActive()) scopedRoot_.reset();  // a refused access still opens the folder
+    rootURL_ = folder;
     RecentFolders::shared().add(folder);
     opened_(folder);
 }
 
 std::shared_ptr<FolderAccessScope> FolderOpener::batchAccess() const {
-    if (access_ || !folder_) return nullptr;
-    return std::make_shared<FolderAccessScope>(*folder_);
+    if (scopedRoot_ || !rootURL_) return nullptr;
+    return std::make_shared<FolderAccessScope>(*rootURL_);
 }
 
 }  // namespace quillmere

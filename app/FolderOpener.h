@@ -38,18 +38,19 @@ public:
     void open(const FilePath& folder);
 
     // The folder opened last; nothing before the first.
-    const std::optional<FilePath>& folder() const { return folder_; }
-    bool hasFolder() const { return folder_.has_value(); }
+    const std::optional<FilePath>& rootURL() const { return rootURL_; }
+    bool hasRoot() const { return rootURL_.has_value(); }
     // The folder's access for the length of one deletion or restore, when the open folder's is not
-    // held; nothing when it is, or when no folder is open.
+    // held; nothing when it is, or when no folder is open. The batch holds it on its own thread for
+    // as long as the removal runs.
     std::shared_ptr<FolderAccessScope> batchAccess() const;
 
 private:
     Failed failed_;
     Opened opened_;
     EmptyPick emptyPick_;
-    std::optional<FilePath> folder_;
-    std::optional<FolderAccessScope> access_;
+    std::optional<FilePath> rootURL_;
+    std::optional<FolderAccessScope> scopedRoot_;
 };
 
 }  // namespace quillmere

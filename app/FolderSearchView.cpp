@@ -13,9 +13,9 @@ FolderSearchView::FolderSearchView(FolderSearchViewModel& model, Texts texts,
     progress_->setObjectName(QStringLiteral("searchProgress"));
     setProgress(progress_);
 
-    actions.onDelete = [this](const Entry& entry) { ticks().requestDeletion(entry); };
-    table_ = new FoundFolderTable(std::move(tableOptions), ticks().selection(), ticks().sortOrder(),
-                                  std::move(actions));
+    actions.onDelete = [this](const Entry& entry) { listSelection().requestDeletion(entry); };
+    table_ = new FoundFolderTable(std::move(tableOptions), listSelection().selection(),
+                                  listSelection().sortOrder(), std::move(actions));
     table_->setObjectName(QStringLiteral("foundFolderTable"));
     table_->setAccessibleName(texts.title);
     setTable(table_);

@@ -3,7 +3,7 @@
 namespace quillmere {
 
 FolderSearchViewModel::FolderSearchViewModel(std::set<std::string> searchedNames, QObject* parent)
-    : ListToolModel([this](const FilePath& root) { return source_(searchedNames_, root); }, parent),
+    : ListToolViewModel([this](const FilePath& root) { return source_(searchedNames_, root); }, parent),
       searchedNames_(std::move(searchedNames)),
       source_(&FileScanner::findDirectoriesStream) {}
 

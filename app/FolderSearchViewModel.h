@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "app/ListToolModel.h"
+#include "app/ListToolViewModel.h"
 #include "core/FilePath.h"
 #include "core/FileScanner.h"
 #include "core/Stream.h"
@@ -17,7 +17,7 @@ namespace quillmere {
 // empty), then measuring each (sizing: the list grows, largest first, scanCompleted() of
 // scanTotal() measured). The searches come from a replaceable source, the core's
 // findDirectoriesStream by default.
-class FolderSearchViewModel : public ListToolModel {
+class FolderSearchViewModel : public ListToolViewModel {
     Q_OBJECT
 public:
     using StreamSource = std::function<Stream<FileScanner::ScanProgress>(const std::set<std::string>& names,

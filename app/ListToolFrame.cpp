@@ -81,8 +81,9 @@ ListToolFrame::ListToolFrame(Binding binding, Texts texts, QWidget* parent)
 
     for (const Row& row : {location_, progress_, bannerRow_, notice_, selection_}) setRowVisible(row, false);
 
-    ticks_ = new ListToolSelection(this, std::move(model_.tickable), std::move(model_.deleteSelected));
-    ticks_->setCanDelete([this] { return !model_.isDeleting(); });
+    listSelection_ =
+        new ListToolSelection(this, std::move(model_.tickable), std::move(model_.deleteSelected));
+    listSelection_->setCanDelete([this] { return !model_.isDeleting(); });
 
     welcome_ = new ToolWelcome(
         texts.welcomeIcon, texts.welcomeTitle, texts.welcomeMessage, texts.welcomeHint,

@@ -57,7 +57,7 @@ struct FolderChoice;
 //     void DiskUsageView::sync() {
 //         syncFrame();
 //         setCount(loaded ? std::optional(countText(...)) : std::nullopt);
-//         ticks().syncBar(scanning || loaded, shown);
+//         listSelection().syncBar(scanning || loaded, shown);
 //         if (!showStateContent(model_.state(), !model_.entries().empty())) showContent(table_);
 //     }
 class ListToolFrame : public ToolPage {
@@ -94,11 +94,11 @@ public:
 
     // The ticks, the sort order, the confirmation and the selection bar; view state, which starts
     // afresh each time the view is built.
-    ListToolSelection& ticks() const { return *ticks_; }
-    SelectionSet& selection() const { return ticks_->selection(); }
-    DeleteConfirmation& confirmation() const { return ticks_->confirmation(); }
+    ListToolSelection& listSelection() const { return *listSelection_; }
+    SelectionSet& selection() const { return listSelection_->selection(); }
+    DeleteConfirmation& confirmation() const { return listSelection_->confirmation(); }
     // The ticked entries of the tickable list, in its order.
-    std::vector<Entry> selectedEntries() const { return ticks_->selectedEntries(); }
+    std::vector<Entry> selectedEntries() const { return listSelection_->selectedEntries(); }
 
     // The widget of the location row (the frame takes it), and whether the row shows.
     void setLocationRow(QWidget* location);
@@ -232,7 +232,7 @@ private:
     QWidget* lastAfterStop_;
     ExportButton* export_;
     ElidedLabel* count_;
-    ListToolSelection* ticks_;
+    ListToolSelection* listSelection_;
     Row location_;
     Row progress_;
     Row bannerRow_;

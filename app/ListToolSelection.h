@@ -22,7 +22,7 @@ class SelectionSet;
 // ticked entries, and a confirmed deletion clears the ticks. Every change of the ticks asks the
 // view for a sync. The frame makes one over its model's list and deletion:
 //
-//     ticks_ = new ListToolSelection(
+//     listSelection_ = new ListToolSelection(
 //         this, [this] { return model_.filteredEntries(); },
 //         [this](const auto& urls, bool permanently) { model_.deleteSelected(urls, permanently); });
 class ListToolSelection : public QObject {

@@ -4,22 +4,23 @@
 
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
-#include "app/ListToolModel.h"
+#include "app/ListToolViewModel.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
 
-ListToolView::ListToolView(ListToolModel& model, Texts texts, QWidget* parent)
+ListToolView::ListToolView(ListToolViewModel& model, Texts texts, QWidget* parent)
     : ListToolFrame(
           model, texts, [&model] { return model.filteredEntries(); }, parent),
       model_(model),
       countFormat_(texts.countFormat) {
-    for (auto signal : ListToolModel::changeSignals()) connect(&model_, signal, this, &ToolPage::requestSync);
+    for (auto signal : ListToolViewModel::changeSignals())
+        connect(&model_, signal, this, &ToolPage::requestSync);
 }
 
 void ListToolView::setTable(EntryTable* table) {
     table_ = table;
-    table_->setCanDelete([this] { return ticks().canDelete(); });
+    table_->setCanDelete([this] { return listSelection().canDelete(); });
     addContent(table_);
 }
 
@@ -42,7 +43,7 @@ void ListToolView::sync() {
     } else {
         setCount(std::nullopt);
     }
-    ticks().syncBar(scanning || loaded, shown);
+    listSelection().syncBar(scanning || loaded, shown);
 
     if (!showStateContent(state, !model_.entries().empty())) {
         if (table_->entries() != shown) {

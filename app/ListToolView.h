@@ -7,15 +7,15 @@
 namespace quillmere {
 
 class EntryTable;
-class ListToolModel;
+class ListToolViewModel;
 
-// The screen of a list tool over its ListToolModel ("Gros fichiers", the folder finders): the
+// The screen of a list tool over its ListToolViewModel ("Gros fichiers", the folder finders): the
 // frame, whose list is the model's filtered entries, shown in the tool's table once the scan has
 // listed something; once loaded, "Exporter" writes what the filter shows and the count gives all
 // entries and their size.
 //
 // A tool adds its controls with addToolbarControl() and its progress row, makes its table over
-// ticks() and hands it to setTable(), calls syncNow() at the end of its constructor and extends
+// listSelection() and hands it to setTable(), calls syncNow() at the end of its constructor and extends
 // sync() for its controls and its progress row's text (the row shows while the model scans).
 class ListToolView : public ListToolFrame {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
         QString countFormat;  // "%1 trouvés · %2": the number of all entries, their total size
     };
 
-    ListToolView(ListToolModel& model, Texts texts, QWidget* parent = nullptr);
+    ListToolView(ListToolViewModel& model, Texts texts, QWidget* parent = nullptr);
 
 protected:
     void sync() override;
@@ -33,7 +33,7 @@ protected:
     void setTable(EntryTable* table);
 
 private:
-    ListToolModel& model_;
+    ListToolViewModel& model_;
     QString countFormat_;
     EntryTable* table_ = nullptr;
 };

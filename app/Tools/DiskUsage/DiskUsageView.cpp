@@ -56,7 +56,7 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
           model, screenTexts(), [&model] { return model.filteredEntries(); }, parent),
       model_(model),
       useTreemap_(Settings::diskUsageTreemap()) {
-    const auto requestDeletion = [this](const Entry& entry) { ticks().requestDeletion(entry); };
+    const auto requestDeletion = [this](const Entry& entry) { listSelection().requestDeletion(entry); };
     const auto activate = [this](const Entry& entry) { model_.activate(entry); };
 
     back_ = toolbarButton("chevron.left", QStringLiteral("Retour"), "backButton", this);
@@ -83,14 +83,14 @@ DiskUsageView::DiskUsageView(FolderNavigatorViewModel& model, QWidget* parent)
     progress_->setObjectName(QStringLiteral("scanProgressBar"));
     setProgress(progress_);
 
-    table_ = new EntryTable(ticks().sortOrder(), QStringLiteral("Nom"), true, ticks().selection(), activate,
-                            requestDeletion, this);
+    table_ = new EntryTable(listSelection().sortOrder(), QStringLiteral("Nom"), true,
+                            listSelection().selection(), activate, requestDeletion, this);
     table_->setObjectName(QStringLiteral("entryTable"));
-    table_->setCanDelete([this] { return ticks().canDelete(); });
+    table_->setCanDelete([this] { return listSelection().canDelete(); });
     table_->setAccessibleName(QStringLiteral("Espace disque"));
     treemap_ = new TreemapView({}, activate, requestDeletion, maxTreemapTiles, this);
     treemap_->setObjectName(QStringLiteral("treemap"));
-    treemap_->setCanDelete([this] { return ticks().canDelete(); });
+    treemap_->setCanDelete([this] { return listSelection().canDelete(); });
     treemap_->setAccessibleName(QStringLiteral("Treemap"));
     for (QWidget* content : std::initializer_list<QWidget*>{table_, treemap_}) addContent(content);
 
@@ -155,7 +155,7 @@ void DiskUsageView::sync() {
     if (showsProgress)
         progress_->setProgress(model_.scanFraction(), model_.scanCompleted(), model_.scanTotal());
 
-    ticks().syncBar(!useTreemap_ && (scanning || loaded), shown);
+    listSelection().syncBar(!useTreemap_ && (scanning || loaded), shown);
 
     if (showStateContent(state, !model_.entries().empty())) return;
     if (useTreemap_) {

@@ -201,7 +201,7 @@ void FolderNavigatorViewModel::navigate(FilePath folder, bool useCache) {
     scanTask_ = std::make_unique<StreamReceiver<FileScanner::ScanProgress>>(
         streamSource_(folder, useCache),
         [this](FileScanner::ScanProgress snapshot) { apply(std::move(snapshot)); },
-        [this, folder] { complete(folder); }, true);
+        [this, folder] { finishScan(folder); }, true);
 }
 
 void FolderNavigatorViewModel::apply(FileScanner::ScanProgress snapshot) {
@@ -210,7 +210,7 @@ void FolderNavigatorViewModel::apply(FileScanner::ScanProgress snapshot) {
     setScanTotal(snapshot.total);
 }
 
-void FolderNavigatorViewModel::complete(const FilePath& folder) {
+void FolderNavigatorViewModel::finishScan(const FilePath& folder) {
     // The listing may have stored what it measured before the disk changed under it.
     if (changedDuringListing_) {
         changedDuringListing_ = false;
@@ -222,6 +222,10 @@ void FolderNavigatorViewModel::complete(const FilePath& folder) {
         return;
     }
     setState(State::loaded());
+}
+
+void FolderNavigatorViewModel::invalidateCurrent() {
+    if (currentURL_) invalidation_(*currentURL_);
 }
 
 // ---- Change-only setters ----------------------------------------------------------------------

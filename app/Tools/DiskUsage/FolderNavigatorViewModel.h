@@ -128,7 +128,10 @@ private:
     void openRoot(const FilePath& root);
     void navigate(FilePath folder, bool useCache);  // by value: callers may pass a listed entry's path
     void apply(FileScanner::ScanProgress snapshot);
-    void complete(const FilePath& folder);
+    void finishScan(const FilePath& folder);
+    // Drops the current folder's listing and the cached sizes. Kept with the model's operations,
+    // though nothing calls it: the deletions and undos drop more, through forgetListingsOfBatch().
+    void invalidateCurrent();
     void finishDeletion(DeletionOutcome outcome, uint64_t listing, const FilePath& folder);
     void finishRestore(RestoreOutcome restored, uint64_t listing, const FilePath& folder);
     // After a batch: the folder it worked in and those visited while it ran lose their cached

@@ -120,14 +120,14 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
 
     // The selection bar of copies: "Cocher les doublons" keeps one copy per group, and a deletion
     // never takes every copy of a group through ticks carried over from another list.
-    ticks().bar().setTexts({QStringLiteral("Cochez les copies à supprimer"),
-                            QStringLiteral("Cocher les doublons (garder 1 par groupe)"),
-                            QStringLiteral("Tout décocher")});
-    ticks().setSelectAll([this] {
+    listSelection().bar().setTexts({QStringLiteral("Cochez les copies à supprimer"),
+                                    QStringLiteral("Cocher les doublons (garder 1 par groupe)"),
+                                    QStringLiteral("Tout décocher")});
+    listSelection().setSelectAll([this] {
         carriedOver_.clear();
         selection().replace(model_.redundantURLs());
     });
-    ticks().setDeleteSelected([this](const std::unordered_set<FilePath>& urls, bool permanently) {
+    listSelection().setDeleteSelected([this](const std::unordered_set<FilePath>& urls, bool permanently) {
         model_.deleteSelected(keepingCarriedOverGroups(urls), permanently);
     });
     connect(&selection(), &SelectionSet::changed, this, [this] {
@@ -154,8 +154,8 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
     setScanningContent(progress_);
 
     EntryActions actions = EntryActions::revealing();
-    actions.onDelete = [this](const Entry& copy) { ticks().requestDeletion(copy); };
-    actions.canDelete = [this] { return ticks().canDelete(); };
+    actions.onDelete = [this](const Entry& copy) { listSelection().requestDeletion(copy); };
+    actions.canDelete = [this] { return listSelection().canDelete(); };
     list_ = new DuplicateGroupList(selection(), std::move(actions), this);
     connect(list_->groupModel(), &DuplicateGroupListModel::copyToggled, this,
             [this](const FilePath& url, bool) { carriedOver_.erase(url); });
@@ -251,7 +251,7 @@ void DuplicatesView::sync() {
         setCount(std::nullopt);
     }
     setNoticeVisible(model_.truncated());
-    ticks().syncBar(showsSelectionBar(), selectedSize());
+    listSelection().syncBar(showsSelectionBar(), selectedSize());
 
     if (showStateContent(state, false)) {
         if (scanning) progressText_->setText(progressText(model_.isHashing(), model_.scanned()));

@@ -133,7 +133,7 @@ void DuplicatesViewModel::handleImport(const FolderChoice& choice) { opener_.han
 void DuplicatesViewModel::open(const FilePath& folder) { opener_.open(folder); }
 
 void DuplicatesViewModel::scan() {
-    if (!opener_.hasFolder()) return;
+    if (!opener_.hasRoot()) return;
     // The running search, if any, stops here and never reaches the model again.
     scanTask_.reset();
     ++searchNumber_;
@@ -145,7 +145,7 @@ void DuplicatesViewModel::scan() {
     setTruncated(false);
     setUndoSnapshot(std::nullopt);
     scanTask_ = std::make_unique<StreamReceiver<DuplicateProgress>>(
-        streamSource_(*opener_.folder(), minimumSize_),
+        streamSource_(*opener_.rootURL(), minimumSize_),
         [this](DuplicateProgress progress) { apply(std::move(progress)); }, [this] { finishScan(); },
         /*deliverNewestOnly=*/true);
 }
@@ -186,7 +186,7 @@ void DuplicatesViewModel::setMinimumSize(int64_t bytes) {
     if (!assignChanged(minimumSize_, bytes)) return;
     emit minimumSizeChanged();
     Settings::setDuplicatesMinSize(bytes);
-    if (opener_.hasFolder()) scan();
+    if (opener_.hasRoot()) scan();
 }
 
 void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
@@ -208,7 +208,7 @@ void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& url
     };
     auto state = std::make_shared<Batch>(Batch{groups_, std::move(targets), urls, {}});
     FileRemover::RemovalOptions options;
-    options.scope = opener_.folder();
+    options.scope = opener_.rootURL();
     batch_->start(
         permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, state->targets.size(),
         [state, permanently, options, access = opener_.batchAccess()](const DeletionBatch::Report& report) {

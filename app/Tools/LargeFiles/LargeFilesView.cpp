@@ -53,9 +53,9 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     setProgress(progress_);
 
     table_ = new EntryTable(
-        ticks().sortOrder(), QStringLiteral("Fichier"), false, ticks().selection(),
+        listSelection().sortOrder(), QStringLiteral("Fichier"), false, listSelection().selection(),
         [](const Entry& entry) { Platform::current().reveal(entry.url); },
-        [this](const Entry& entry) { ticks().requestDeletion(entry); });
+        [this](const Entry& entry) { listSelection().requestDeletion(entry); });
     table_->setObjectName(QStringLiteral("entryTable"));
     table_->setAccessibleName(QStringLiteral("Gros fichiers"));
     setTable(table_);

@@ -14,7 +14,7 @@ constexpr std::array<int64_t, 4> limits{50, 100, 250, 500};
 std::span<const int64_t> LargeFilesViewModel::limitOptions() { return limits; }
 
 LargeFilesViewModel::LargeFilesViewModel(QObject* parent)
-    : ListToolModel([this](const FilePath& root) { return source_(root, limit_); }, parent),
+    : ListToolViewModel([this](const FilePath& root) { return source_(root, limit_); }, parent),
       limit_(Settings::largeFilesLimit()),
       source_(&FileScanner::findLargestFilesStream) {}
 

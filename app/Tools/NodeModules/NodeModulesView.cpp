@@ -106,7 +106,7 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
 }
 
 void NodeModulesView::deleteOldFolders() {
-    if (!ticks().canDelete()) return;
+    if (!listSelection().canDelete()) return;
     // One reading of the clock, so the ticks and the question name the same folders.
     const std::vector<Entry> oldFolders = model_.oldEntries();
     SelectionSet::Paths old;
@@ -123,7 +123,7 @@ void NodeModulesView::sync() {
     }
     const std::vector<Entry> old = model_.state().isLoaded() ? model_.oldEntries() : std::vector<Entry>{};
     deleteOld_->setVisible(!old.empty());
-    deleteOld_->setEnabled(ticks().canDelete());
+    deleteOld_->setEnabled(listSelection().canDelete());
     if (!old.empty()) {
         int64_t oldSize = 0;  // of this list: another reading of the clock might judge otherwise
         for (const Entry& entry : old) oldSize += entry.sizeBytes;

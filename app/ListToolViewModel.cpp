@@ -1,4 +1,4 @@
-#include "app/ListToolModel.h"
+#include "app/ListToolViewModel.h"
 
 #include <array>
 
@@ -8,7 +8,7 @@
 
 namespace quillmere {
 
-ListToolModel::ListToolModel(StartScan startScan, QObject* parent)
+ListToolViewModel::ListToolViewModel(StartScan startScan, QObject* parent)
     : QObject(parent),
       startScan_(std::move(startScan)),
       opener_([this](const QString& message) { setState(ToolState::error(message)); },
@@ -17,19 +17,19 @@ ListToolModel::ListToolModel(StartScan startScan, QObject* parent)
                   scan();
               }),
       batch_(new DeletionBatch(this)) {
-    connect(batch_, &DeletionBatch::progressChanged, this, &ListToolModel::deletionProgressChanged);
+    connect(batch_, &DeletionBatch::progressChanged, this, &ListToolViewModel::deletionProgressChanged);
 }
 
-std::span<const ListToolModel::ChangeSignal> ListToolModel::changeSignals() {
+std::span<const ListToolViewModel::ChangeSignal> ListToolViewModel::changeSignals() {
     static constexpr std::array<ChangeSignal, 8> all{
-        &ListToolModel::stateChanged,         &ListToolModel::entriesChanged,
-        &ListToolModel::scanCompletedChanged, &ListToolModel::scanTotalChanged,
-        &ListToolModel::isDiscoveringChanged, &ListToolModel::statusMessageChanged,
-        &ListToolModel::undoableChanged,      &ListToolModel::searchTextChanged};
+        &ListToolViewModel::stateChanged,         &ListToolViewModel::entriesChanged,
+        &ListToolViewModel::scanCompletedChanged, &ListToolViewModel::scanTotalChanged,
+        &ListToolViewModel::isDiscoveringChanged, &ListToolViewModel::statusMessageChanged,
+        &ListToolViewModel::undoableChanged,      &ListToolViewModel::searchTextChanged};
     return all;
 }
 
-std::vector<Entry> ListToolModel::filteredEntries() const {
+std::vector<Entry> ListToolViewModel::filteredEntries() const {
     if (searchText_.isEmpty()) return *entries_;
     const QString needle = searchText_.toLower();
     std::vector<Entry> shown;
@@ -39,27 +39,27 @@ std::vector<Entry> ListToolModel::filteredEntries() const {
     return shown;
 }
 
-double ListToolModel::scanFraction() const {
+double ListToolViewModel::scanFraction() const {
     return scanTotal_ < 1 ? 0.0 : double(scanCompleted_) / double(scanTotal_);
 }
 
-int64_t ListToolModel::totalSize() const {
+int64_t ListToolViewModel::totalSize() const {
     int64_t total = 0;
     for (const Entry& entry : *entries_) total += entry.sizeBytes;
     return total;
 }
 
-void ListToolModel::setSearchText(const QString& text) {
+void ListToolViewModel::setSearchText(const QString& text) {
     if (assignChanged(searchText_, text)) emit searchTextChanged();
 }
 
-void ListToolModel::handleImport(const FolderChoice& choice) { opener_.handleImport(choice); }
+void ListToolViewModel::handleImport(const FolderChoice& choice) { opener_.handleImport(choice); }
 
-void ListToolModel::open(const FilePath& root) { opener_.open(root); }
+void ListToolViewModel::open(const FilePath& root) { opener_.open(root); }
 
-void ListToolModel::scan() {
-    if (!opener_.hasFolder()) return;
-    scan_.reset();  // the old scan stops here and never calls back
+void ListToolViewModel::scan() {
+    if (!opener_.hasRoot()) return;
+    scanTask_.reset();  // the old scan stops here and never calls back
     ++scanNumber_;
     deletions_.clear();
     setState(ToolState::scanning());
@@ -68,22 +68,22 @@ void ListToolModel::scan() {
     setScanTotal(0);
     setIsDiscovering(true);
     setUndoable(std::nullopt);
-    scan_ = std::make_unique<StreamReceiver<FileScanner::ScanProgress>>(
-        startScan_(*opener_.folder()),
-        [this](FileScanner::ScanProgress snapshot) { apply(std::move(snapshot)); }, [this] { complete(); },
+    scanTask_ = std::make_unique<StreamReceiver<FileScanner::ScanProgress>>(
+        startScan_(*opener_.rootURL()),
+        [this](FileScanner::ScanProgress snapshot) { apply(std::move(snapshot)); }, [this] { finishScan(); },
         /*deliverNewestOnly=*/true);
 }
 
-void ListToolModel::apply(FileScanner::ScanProgress snapshot) {
+void ListToolViewModel::apply(FileScanner::ScanProgress snapshot) {
     setEntries(deletions_.filter(std::move(snapshot.entries)));
     setScanCompleted(snapshot.completed);
     setScanTotal(snapshot.total);
     setIsDiscovering(snapshot.isDiscovering);
 }
 
-void ListToolModel::complete() {
+void ListToolViewModel::finishScan() {
     setIsDiscovering(false);
-    if (std::optional<QString> failure = scan_->failure()) {
+    if (std::optional<QString> failure = scanTask_->failure()) {
         setEntries({});  // a list cut short is not the folder's
         setState(ToolState::error(*failure));
         return;
@@ -91,24 +91,24 @@ void ListToolModel::complete() {
     setState(ToolState::loaded());
 }
 
-void ListToolModel::cancelScan() {
+void ListToolViewModel::cancelScan() {
     if (!state_.isScanning()) return;
-    scan_.reset();
+    scanTask_.reset();
     setIsDiscovering(false);
     setState(ToolState::loaded());
 }
 
-void ListToolModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
+void ListToolViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
     if (batch_->isRunning()) return;
     startDeletion(
-        *batch_, entries_, urls, permanently, opener_.folder(), opener_.batchAccess(),
+        *batch_, entries_, urls, permanently, opener_.rootURL(), opener_.batchAccess(),
         [this] { return entries_; },
         [this, scan = scanNumber_](DeletionOutcome outcome) { finishDeletion(std::move(outcome), scan); });
 }
 
-void ListToolModel::finishDeletion(DeletionOutcome outcome, uint64_t scan) {
+void ListToolViewModel::finishDeletion(DeletionOutcome outcome, uint64_t scan) {
     // A scan still running (this one or a newer) may list these items again.
-    if (scan_ && !scan_->hasEnded()) {
+    if (scanTask_ && !scanTask_->hasEnded()) {
         for (const FilePath& path : outcome.removed) deletions_.add(path);
     }
     setEntries(std::move(outcome.entries));
@@ -118,7 +118,7 @@ void ListToolModel::finishDeletion(DeletionOutcome outcome, uint64_t scan) {
     if (!outcome.removed.empty() && scan == scanNumber_) setUndoable(std::move(outcome.undoable));
 }
 
-void ListToolModel::undoDeletion() {
+void ListToolViewModel::undoDeletion() {
     if (!undoable_ || batch_->isRunning()) return;
     // A record is used once, whatever comes of it: it goes as its undo starts.
     UndoableDeletion record = std::move(*undoable_);
@@ -128,7 +128,7 @@ void ListToolModel::undoDeletion() {
         [this, scan = scanNumber_](RestoreOutcome outcome) { finishRestore(std::move(outcome), scan); });
 }
 
-void ListToolModel::finishRestore(RestoreOutcome outcome, uint64_t scan) {
+void ListToolViewModel::finishRestore(RestoreOutcome outcome, uint64_t scan) {
     // What came back may be listed again by the running scan.
     if (!deletions_.empty()) {
         for (const FilePath& path : outcome.restored) deletions_.restore(path);
@@ -138,31 +138,31 @@ void ListToolModel::finishRestore(RestoreOutcome outcome, uint64_t scan) {
     setStatusMessage(std::move(outcome.message));
 }
 
-void ListToolModel::setState(ToolState state) {
+void ListToolViewModel::setState(ToolState state) {
     if (assignChanged(state_, std::move(state))) emit stateChanged();
 }
 
-void ListToolModel::setEntries(std::vector<Entry> entries) {
+void ListToolViewModel::setEntries(std::vector<Entry> entries) {
     if (assignChanged(entries_, std::move(entries))) emit entriesChanged();
 }
 
-void ListToolModel::setScanCompleted(int64_t completed) {
+void ListToolViewModel::setScanCompleted(int64_t completed) {
     if (assignChanged(scanCompleted_, completed)) emit scanCompletedChanged();
 }
 
-void ListToolModel::setScanTotal(int64_t total) {
+void ListToolViewModel::setScanTotal(int64_t total) {
     if (assignChanged(scanTotal_, total)) emit scanTotalChanged();
 }
 
-void ListToolModel::setIsDiscovering(bool discovering) {
+void ListToolViewModel::setIsDiscovering(bool discovering) {
     if (assignChanged(isDiscovering_, discovering)) emit isDiscoveringChanged();
 }
 
-void ListToolModel::setStatusMessage(std::optional<QString> message) {
+void ListToolViewModel::setStatusMessage(std::optional<QString> message) {
     if (assignChanged(statusMessage_, std::move(message))) emit statusMessageChanged();
 }
 
-void ListToolModel::setUndoable(std::optional<UndoableDeletion> undoable) {
+void ListToolViewModel::setUndoable(std::optional<UndoableDeletion> undoable) {
     // No equality: every assignment notifies.
     undoable_ = std::move(undoable);
     emit undoableChanged();

@@ -34,7 +34,7 @@ struct FolderChoice;
 // - a QObject on the main thread, one change signal per property; setters go through
 //   assignChanged(), so a signal means a real change (the undo record, which has no equality,
 //   notifies on every assignment);
-// - the scan is the `scan_` StreamReceiver: replacing or destroying it cancels the scan, and a
+// - the scan is the `scanTask_` StreamReceiver: replacing or destroying it cancels the scan, and a
 //   cancelled receiver never calls back, so only the newest scan ever changes the model;
 // - the stream comes from the tool's replaceable source (its setStreamSource, the core by
 //   default), which the tool hands over as the function that starts a scan, so tests feed
@@ -45,10 +45,10 @@ struct FolderChoice;
 //   while deletionProgress() tells how far it got, and no other is taken meanwhile;
 // - what this model deleted while the current scan runs is kept in a ScanDeletions and taken out of
 //   every later snapshot, so a trashed entry does not come back with the scan; undo lets it back.
-class ListToolModel : public QObject {
+class ListToolViewModel : public QObject {
     Q_OBJECT
 public:
-    using ChangeSignal = void (ListToolModel::*)();
+    using ChangeSignal = void (ListToolViewModel::*)();
     // Starts the tool's scan of the open folder, from the tool's source.
     using StartScan = std::function<Stream<FileScanner::ScanProgress>(const FilePath& root)>;
     // The change signals of the properties above, for a view that syncs on every one of them (a
@@ -108,15 +108,15 @@ signals:
     void deletionProgressChanged();
 
 protected:
-    ListToolModel(StartScan startScan, QObject* parent);
+    ListToolViewModel(StartScan startScan, QObject* parent);
 
-    bool hasOpenFolder() const { return opener_.hasFolder(); }
+    bool hasOpenFolder() const { return opener_.hasRoot(); }
     // Scans the open folder afresh (nothing without one); the running scan stops.
     void scan();
 
 private:
     void apply(FileScanner::ScanProgress snapshot);
-    void complete();
+    void finishScan();
     void finishDeletion(DeletionOutcome outcome, uint64_t scan);
     void finishRestore(RestoreOutcome outcome, uint64_t scan);
 
@@ -139,7 +139,7 @@ private:
     StartScan startScan_;
     FolderOpener opener_;
     ScanDeletions deletions_;
-    std::unique_ptr<StreamReceiver<FileScanner::ScanProgress>> scan_;
+    std::unique_ptr<StreamReceiver<FileScanner::ScanProgress>> scanTask_;
     // Counts the scans started, so a batch that ends under a newer scan knows its list was replaced.
     uint64_t scanNumber_ = 0;
     DeletionBatch* batch_;
