@@ -66,7 +66,8 @@ public:
     struct Texts {
         QString title;  // the header's title
         QString searchPrompt = QStringLiteral("Filtrer par chemin");
-        QString stopHelp;         // the tooltip of "Arrêter"
+        // The tooltip of "Arrêter".
+        QString stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
         QString exportName;       // the CSV file's name without ".csv"
         QString scanningMessage;  // while the scan has listed nothing yet
         QString welcomeIcon;

@@ -24,9 +24,7 @@ namespace quillmere {
 namespace {
 
 using namespace std::chrono;
-using testing::deliverPending;
 using Progress = FileScanner::ScanProgress;
-using Names = std::set<std::string>;
 
 Entry entry(const std::string& path, int64_t size, bool folder, std::optional<Entry::Date> modified = {}) {
     const FilePath url(path);
@@ -52,7 +50,7 @@ struct ToolCase {
 
 template <class Model>
 void searchFolders(Model& model, const std::string& name) {
-    testing::ScriptedSource<Progress, const Names&, const FilePath&> searches;
+    testing::ScriptedSource<Progress, const std::set<std::string>&, const FilePath&> searches;
     model.setStreamSource(searches.source());
     model.open(FilePath("/home/camille/Projets"));
     std::vector<Entry> found = foundFolders(name);
@@ -129,7 +127,7 @@ TEST_P(ToolbarFitTest, TheRowGivesWayInOrderAndEndsAtTheRightMargin) {
     window.show();
     tool.load(window.contentView()->store());
     window.contentView()->setSelectedToolId(QString::fromLatin1(tool.id));
-    deliverPending();
+    testing::deliverPending();
     ASSERT_EQ(window.size(), size) << "the toolbar never makes the window grow";
 
     auto* frame = qobject_cast<ListToolFrame*>(window.contentView()->detailView());

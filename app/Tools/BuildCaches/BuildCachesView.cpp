@@ -20,7 +20,6 @@ FolderSearchView::Texts screenTexts() {
     FolderSearchView::Texts texts;
     texts.title = QStringLiteral("Caches de build");
     texts.foundNoun = QStringLiteral("dossiers");
-    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
     texts.countFormat = QStringLiteral("%1 trouvés · %2");
     texts.exportName = QStringLiteral("caches-de-build");
     texts.scanningMessage = QStringLiteral("Recherche des caches…");

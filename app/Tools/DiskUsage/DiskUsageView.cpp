@@ -31,7 +31,6 @@ ListToolFrame::Texts screenTexts() {
     ListToolFrame::Texts texts;
     texts.title = QStringLiteral("Espace disque");
     texts.searchPrompt = QStringLiteral("Filtrer par nom");
-    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
     texts.exportName = QStringLiteral("espace-disque");
     texts.scanningMessage = QStringLiteral("Analyse en cours…");
     texts.welcomeIcon = QStringLiteral("internaldrive");

@@ -16,7 +16,6 @@ namespace {
 ListToolView::Texts screenTexts() {
     ListToolView::Texts texts;
     texts.title = QStringLiteral("Gros fichiers");
-    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
     texts.exportName = QStringLiteral("gros-fichiers");
     texts.scanningMessage = QStringLiteral("Recherche des gros fichiers…");
     texts.welcomeIcon = QStringLiteral("doc.text.magnifyingglass");

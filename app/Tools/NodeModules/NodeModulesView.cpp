@@ -24,7 +24,6 @@ FolderSearchView::Texts screenTexts() {
     FolderSearchView::Texts texts;
     texts.title = QStringLiteral("node_modules");
     texts.foundNoun = QStringLiteral("node_modules");
-    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
     texts.countFormat = QStringLiteral("%1 trouvés · %2");
     texts.exportName = QStringLiteral("node_modules");
     texts.scanningMessage = QStringLiteral("Recherche des node_modules…");
