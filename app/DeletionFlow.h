@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/DeletionBatch.h"
-#include "app/FolderAccessScope.h"
+#include "app/ListTool/DeletionBatch.h"
+#include "app/Platform/FolderAccessScope.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 #include "core/FileRemover.h"

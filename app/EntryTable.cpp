@@ -7,12 +7,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/Colors.h"
-#include "app/EntryLabelDelegate.h"
-#include "app/EntrySortOrder.h"
-#include "app/SelectionCheckboxDelegate.h"
-#include "app/SelectionSet.h"
-#include "app/SizeBarDelegate.h"
+#include "app/ListTool/EntryLabelDelegate.h"
+#include "app/ListTool/EntrySortOrder.h"
+#include "app/ListTool/SelectionCheckboxDelegate.h"
+#include "app/ListTool/SelectionSet.h"
+#include "app/ListTool/SizeBarDelegate.h"
+#include "app/Style/Colors.h"
 
 namespace quillmere {
 

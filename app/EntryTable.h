@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/EntryActions.h"
-#include "app/EntryTableModel.h"
+#include "app/ListTool/EntryActions.h"
+#include "app/ListTool/EntryTableModel.h"
 
 namespace quillmere {
 

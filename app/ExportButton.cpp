@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "app/DisplayText.h"
-#include "app/Platform.h"
-#include "app/SymbolIcon.h"
+#include "app/Platform/Platform.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
 #include "core/CSVExport.h"
 #include "core/SystemMessage.h"
 

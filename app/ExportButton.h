@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "app/ToolbarButton.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 

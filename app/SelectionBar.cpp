@@ -6,12 +6,12 @@
 
 #include <utility>
 
-#include "app/Colors.h"
-#include "app/ElidedLabel.h"
-#include "app/LinkButton.h"
-#include "app/ProminentButton.h"
-#include "app/SymbolIcon.h"
-#include "app/Typography.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/LinkButton.h"
+#include "app/Widgets/ProminentButton.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "app/SelectionSet.h"
+#include "app/ListTool/SelectionSet.h"
 #include "core/FilePath.h"
 
 namespace quillmere {

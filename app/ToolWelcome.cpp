@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Colors.h"
-#include "app/DisplayText.h"
-#include "app/ProminentButton.h"
-#include "app/SymbolIcon.h"
-#include "app/Typography.h"
+#include "app/Style/Colors.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
+#include "app/Widgets/ProminentButton.h"
 
 namespace quillmere {
 

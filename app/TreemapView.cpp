@@ -13,12 +13,12 @@
 #include <limits>
 #include <numeric>
 
-#include "app/Colors.h"
-#include "app/DisplayText.h"
-#include "app/EntryActions.h"
 #include "app/FileKindStyle.h"
-#include "app/SymbolIcon.h"
-#include "app/Typography.h"
+#include "app/ListTool/EntryActions.h"
+#include "app/Style/Colors.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
 #include "core/SizeFormatter.h"
 #include "core/TreemapLayout.h"
 

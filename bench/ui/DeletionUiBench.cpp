@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/ListToolViewModel.h"
-#include "app/SelectionSet.h"
+#include "app/ListTool/ListToolViewModel.h"
+#include "app/ListTool/SelectionSet.h"
 #include "bench/ui/StallMeter.h"
 #include "bench/ui/UiBenchCommand.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/EntryTable.h"
-#include "app/SelectionSet.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/SizeBarCell.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/RecordingPlatform.h"

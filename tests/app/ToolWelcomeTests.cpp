@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/Colors.h"
 #include "app/ContentView.h"
-#include "app/MainWindow.h"
-#include "app/ProminentButton.h"
 #include "app/RecentFolders.h"
 #include "app/ScanningView.h"
-#include "app/Spinner.h"
+#include "app/Shell/MainWindow.h"
+#include "app/Style/Colors.h"
 #include "app/ToolRegistry.h"
 #include "app/ToolWelcome.h"
+#include "app/Widgets/ProminentButton.h"
+#include "app/Widgets/Spinner.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
 namespace quillmere {

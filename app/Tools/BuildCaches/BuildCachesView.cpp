@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <QSignalBlocker>
 
-#include "app/Colors.h"
-#include "app/SymbolIcon.h"
-#include "app/ToolbarButton.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
 #include "app/Tools/BuildCaches/Ecosystem.h"
 #include "app/Tools/BuildCaches/ToggleMenuStyle.h"
+#include "app/Widgets/ToolbarButton.h"
 
 namespace quillmere {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/FolderSearchView.h"
+#include "app/Tools/FolderSearch/FolderSearchView.h"
 
 class QAction;
 class QMenu;

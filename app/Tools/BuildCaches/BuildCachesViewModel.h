@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "app/FolderSearchViewModel.h"
 #include "app/Tools/BuildCaches/Ecosystem.h"
+#include "app/Tools/FolderSearch/FolderSearchViewModel.h"
 
 namespace quillmere {
 

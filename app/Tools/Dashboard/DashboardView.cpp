@@ -11,21 +11,21 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/Colors.h"
-#include "app/ContentUnavailableView.h"
-#include "app/DisplayText.h"
-#include "app/ElidedLabel.h"
 #include "app/FileKindStyle.h"
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "app/ScanProgressBar.h"
-#include "app/Spinner.h"
-#include "app/SymbolIcon.h"
-#include "app/ToolbarButton.h"
-#include "app/ToolbarLayout.h"
+#include "app/Style/Colors.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
 #include "app/Tools/Dashboard/CapacityBar.h"
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "app/Tools/Dashboard/RingChart.h"
-#include "app/Typography.h"
+#include "app/Widgets/ContentUnavailableView.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/Spinner.h"
+#include "app/Widgets/ToolbarButton.h"
+#include "app/Widgets/ToolbarLayout.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {

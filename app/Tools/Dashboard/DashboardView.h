@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ToolPage.h"
+#include "app/Shell/ToolPage.h"
 #include "core/FolderSummary.h"
 #include "core/VolumeUsage.h"
 

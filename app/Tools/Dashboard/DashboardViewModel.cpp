@@ -1,7 +1,7 @@
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 
-#include "app/ChangeOnly.h"
-#include "app/DisplayText.h"
+#include "app/ListTool/ChangeOnly.h"
+#include "app/Style/DisplayText.h"
 #include "core/VolumeInfo.h"
 
 namespace quillmere {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/FolderOpener.h"
-#include "app/StreamReceiver.h"
+#include "app/ListTool/FolderOpener.h"
+#include "app/ListTool/StreamReceiver.h"
 #include "core/CategorySize.h"
 #include "core/FilePath.h"
 #include "core/FolderAnalyzer.h"

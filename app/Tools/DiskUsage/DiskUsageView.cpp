@@ -4,16 +4,16 @@
 #include <QTimer>
 
 #include "app/Breadcrumb.h"
-#include "app/ElidedLabel.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
 #include "app/ScanProgressBar.h"
 #include "app/Settings.h"
-#include "app/SymbolIcon.h"
-#include "app/ToolbarButton.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "app/TreemapView.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {

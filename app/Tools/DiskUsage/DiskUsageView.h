@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ListToolFrame.h"
+#include "app/ListTool/ListToolFrame.h"
 #include "core/Entry.h"
 
 namespace quillmere {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/ChangeOnly.h"
-#include "app/DisplayText.h"
+#include "app/ListTool/ChangeOnly.h"
+#include "app/Style/DisplayText.h"
 
 namespace quillmere {
 

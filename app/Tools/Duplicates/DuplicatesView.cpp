@@ -10,19 +10,19 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/Colors.h"
-#include "app/ContentUnavailableView.h"
-#include "app/ElidedLabel.h"
-#include "app/EntryActions.h"
 #include "app/ExportButton.h"
+#include "app/ListTool/EntryActions.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/SelectionBar.h"
-#include "app/SelectionSet.h"
-#include "app/Spinner.h"
-#include "app/SymbolIcon.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
 #include "app/Tools/Duplicates/DuplicateGroupList.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
-#include "app/Typography.h"
+#include "app/Widgets/ContentUnavailableView.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/Spinner.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {

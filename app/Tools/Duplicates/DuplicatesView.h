@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/ListToolFrame.h"
+#include "app/ListTool/ListToolFrame.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 

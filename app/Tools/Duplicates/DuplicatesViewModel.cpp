@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/ChangeOnly.h"
-#include "app/DisplayText.h"
+#include "app/ListTool/ChangeOnly.h"
 #include "app/RemovalMessage.h"
 #include "app/Settings.h"
+#include "app/Style/DisplayText.h"
 #include "app/Tools/Duplicates/DuplicateCopyCheck.h"
 #include "core/TrashFolders.h"
 

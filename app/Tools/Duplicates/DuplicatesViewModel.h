@@ -10,12 +10,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/DeletionBatch.h"
-#include "app/FolderOpener.h"
-#include "app/Platform.h"
-#include "app/ScanDeletions.h"
-#include "app/StreamReceiver.h"
-#include "app/ToolState.h"
+#include "app/ListTool/DeletionBatch.h"
+#include "app/ListTool/FolderOpener.h"
+#include "app/ListTool/ScanDeletions.h"
+#include "app/ListTool/StreamReceiver.h"
+#include "app/ListTool/ToolState.h"
+#include "app/Platform/Platform.h"
 #include "core/DuplicateFinder.h"
 #include "core/DuplicateGroup.h"
 #include "core/Entry.h"

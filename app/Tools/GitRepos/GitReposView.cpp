@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "app/Tools/GitRepos/GitRepoCellDelegate.h"
 #include "app/Tools/GitRepos/GitReposViewModel.h"
 

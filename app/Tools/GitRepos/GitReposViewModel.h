@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FolderSearchViewModel.h"
+#include "app/Tools/FolderSearch/FolderSearchViewModel.h"
 
 namespace quillmere {
 

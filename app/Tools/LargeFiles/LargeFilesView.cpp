@@ -4,10 +4,10 @@
 #include <QSignalBlocker>
 
 #include "app/EntryTable.h"
-#include "app/ListToolSelection.h"
-#include "app/Platform.h"
-#include "app/ProgressLine.h"
+#include "app/ListTool/ListToolSelection.h"
+#include "app/Platform/Platform.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
+#include "app/Tools/LargeFiles/ProgressLine.h"
 
 namespace quillmere {
 

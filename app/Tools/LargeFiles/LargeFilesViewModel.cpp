@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/ChangeOnly.h"
+#include "app/ListTool/ChangeOnly.h"
 #include "app/Settings.h"
 
 namespace quillmere {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <span>
 
-#include "app/ListToolViewModel.h"
+#include "app/ListTool/ListToolViewModel.h"
 #include "core/FilePath.h"
 #include "core/FileScanner.h"
 #include "core/Stream.h"

@@ -9,11 +9,11 @@
 
 #include "app/DeleteConfirmation.h"
 #include "app/ExportButton.h"
-#include "app/ListToolSelection.h"
-#include "app/SelectionSet.h"
-#include "app/SymbolIcon.h"
-#include "app/ToolbarButton.h"
+#include "app/ListTool/ListToolSelection.h"
+#include "app/ListTool/SelectionSet.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {

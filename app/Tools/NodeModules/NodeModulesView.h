@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/FolderSearchView.h"
+#include "app/Tools/FolderSearch/FolderSearchView.h"
 
 class QComboBox;
 class QLabel;

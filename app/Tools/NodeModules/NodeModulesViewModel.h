@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/FolderSearchViewModel.h"
+#include "app/Tools/FolderSearch/FolderSearchViewModel.h"
 #include "app/Tools/NodeModules/AgeThreshold.h"
 #include "core/Entry.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/ContentView.h"
-#include "app/MainWindow.h"
 #include "app/SessionStore.h"
-#include "app/ToolbarButton.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Tools/BuildCaches/BuildCachesView.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/ScriptedStream.h"
 

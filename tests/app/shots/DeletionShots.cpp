@@ -9,18 +9,18 @@
 #include <memory>
 #include <vector>
 
-#include "app/Colors.h"
 #include "app/ContentView.h"
 #include "app/DeleteConfirmation.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
-#include "app/MainWindow.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/PendingDeletion.h"
 #include "app/ScanningView.h"
 #include "app/SelectionBar.h"
-#include "app/SelectionSet.h"
 #include "app/SessionStore.h"
+#include "app/Shell/MainWindow.h"
 #include "app/StatusBanner.h"
+#include "app/Style/Colors.h"
 #include "app/ToolWelcome.h"
 #include "app/Tools/LargeFiles/LargeFilesView.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"

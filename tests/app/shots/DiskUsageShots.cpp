@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/ContentView.h"
-#include "app/MainWindow.h"
 #include "app/SessionStore.h"
 #include "app/Settings.h"
+#include "app/Shell/MainWindow.h"
 #include "app/ToolRegistry.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "core/FileScanner.h"

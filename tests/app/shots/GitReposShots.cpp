@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "app/ContentView.h"
-#include "app/MainWindow.h"
 #include "app/SessionStore.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Tools/GitRepos/GitReposViewModel.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/ScriptedStream.h"

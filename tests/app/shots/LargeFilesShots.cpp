@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/ContentView.h"
-#include "app/HeaderStrip.h"
-#include "app/MainWindow.h"
-#include "app/Platform.h"
-#include "app/SelectionSet.h"
+#include "app/ListTool/SelectionSet.h"
+#include "app/Platform/Platform.h"
 #include "app/SessionStore.h"
+#include "app/Shell/HeaderStrip.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Tools/LargeFiles/LargeFilesView.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 #include "tests/app/shots/Shots.h"

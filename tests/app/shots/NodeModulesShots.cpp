@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/ContentView.h"
-#include "app/MainWindow.h"
 #include "app/SessionStore.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/ScriptedStream.h"

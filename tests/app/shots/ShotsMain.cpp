@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "app/ContentView.h"
-#include "app/DeletionBatch.h"
-#include "app/MainWindow.h"
+#include "app/ListTool/DeletionBatch.h"
 #include "app/RecentFolders.h"
+#include "app/Shell/MainWindow.h"
 #include "app/ToolRegistry.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/shots/Shots.h"

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/ElidedLabel.h"
-#include "app/FolderSearchProgress.h"
 #include "app/ScanProgressBar.h"
 #include "app/ScanningView.h"
 #include "app/SelectionBar.h"
 #include "app/Settings.h"
-#include "app/SymbolIcon.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/ToolWelcome.h"
-#include "app/ToolbarButton.h"
 #include "app/Tools/BuildCaches/BuildCachesView.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
+#include "app/Tools/FolderSearch/FolderSearchProgress.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/ToolTestSupport.h"
 #include "tests/app/support/ToolViewTest.h"
