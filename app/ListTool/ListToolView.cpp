@@ -5,6 +5,7 @@
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
 #include "app/ListTool/ListToolViewModel.h"
+#include "app/ListTool/ShownEntries.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
@@ -29,11 +30,8 @@ void ListToolView::sync() {
     const ToolState& state = model_.state();
     const bool scanning = state.isScanning();
     const bool loaded = state.isLoaded();
-    // Without a filter the model's own list is shown: a list of 50,000 entries is not copied on
-    // every turn.
-    const bool filtering = !model_.searchText().isEmpty();
-    std::vector<Entry> filtered = filtering ? model_.filteredEntries() : std::vector<Entry>{};
-    const std::vector<Entry>& shown = filtering ? filtered : model_.entries();
+    ShownEntries listed(model_);
+    const std::vector<Entry>& shown = listed.list();
 
     setProgressVisible(scanning);
     if (loaded) {
@@ -46,13 +44,7 @@ void ListToolView::sync() {
     listSelection().syncBar(scanning || loaded, shown);
 
     if (!showStateContent(state, !model_.entries().empty())) {
-        if (table_->entries() != shown) {
-            if (filtering) {
-                table_->setEntries(std::move(filtered));  // its last use
-            } else {
-                table_->setEntries(shown);
-            }
-        }
+        if (table_->entries() != shown) table_->setEntries(std::move(listed).take());
         showContent(table_);
     }
 }

@@ -6,6 +6,7 @@
 #include "app/Breadcrumb.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
+#include "app/ListTool/ShownEntries.h"
 #include "app/ScanProgressBar.h"
 #include "app/Settings.h"
 #include "app/Style/SymbolIcon.h"
@@ -128,11 +129,8 @@ void DiskUsageView::sync() {
     const ToolState& state = model_.state();
     const bool scanning = state.isScanning();
     const bool loaded = state.isLoaded();
-    // Without a filter the model's own list is shown: a folder of 100,000 children is not copied
-    // once more on every turn.
-    const bool filtering = !model_.searchText().isEmpty();
-    const std::vector<Entry> filtered = filtering ? model_.filteredEntries() : std::vector<Entry>{};
-    const std::vector<Entry>& shown = filtering ? filtered : model_.entries();
+    ShownEntries listed(model_);
+    const std::vector<Entry>& shown = listed.list();
 
     back_->setEnabled(model_.canGoBack());
     refresh_->setEnabled(model_.currentURL().has_value() && !scanning);
@@ -158,10 +156,10 @@ void DiskUsageView::sync() {
 
     if (showStateContent(state, !model_.entries().empty())) return;
     if (useTreemap_) {
-        treemap_->setEntries(shown);
+        treemap_->setEntries(std::move(listed).take());
         showContent(treemap_);
     } else {
-        if (table_->entries() != shown) table_->setEntries(shown);
+        if (table_->entries() != shown) table_->setEntries(std::move(listed).take());
         showContent(table_);
     }
 }
