@@ -95,6 +95,39 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
     : ListToolFrame(
           model, screenTexts(), [&model] { return model.allEntries(); }, parent),
       model_(model) {
+    makeMinimumSizePicker();
+    warning_ = makeWarningRow(this);
+    setNotice(warning_);
+    tickCopies();
+    makeProgressDisplay();
+    setScanningContent(progress_);
+
+    EntryActions actions = EntryActions::revealing();
+    actions.onDelete = [this](const Entry& copy) { listSelection().requestDeletion(copy); };
+    actions.canDelete = [this] { return listSelection().canDelete(); };
+    list_ = new DuplicateGroupList(selection(), std::move(actions), this);
+    connect(list_->groupModel(), &DuplicateGroupListModel::copyToggled, this,
+            [this](const FilePath& url, bool) { carriedOver_.erase(url); });
+
+    noDuplicate_ =
+        new ContentUnavailableView(QStringLiteral("checkmark.seal"), QStringLiteral("Aucun doublon"),
+                                   noDuplicateText(model_.minimumSize()), this);
+    noDuplicate_->setObjectName(QStringLiteral("noDuplicateView"));
+    for (QWidget* content : {static_cast<QWidget*>(list_), static_cast<QWidget*>(noDuplicate_)}) {
+        addContent(content);
+    }
+
+    connect(&model_, &DuplicatesViewModel::groupsChanged, this, [this] { ++groupsVersion_; });
+    for (auto signal : {&DuplicatesViewModel::groupsChanged, &DuplicatesViewModel::scannedChanged,
+                        &DuplicatesViewModel::isHashingChanged, &DuplicatesViewModel::truncatedChanged,
+                        &DuplicatesViewModel::minimumSizeChanged, &DuplicatesViewModel::canUndoChanged}) {
+        connect(&model_, signal, this, &ToolPage::requestSync);
+    }
+    updateColors();
+    syncNow();
+}
+
+void DuplicatesView::makeMinimumSizePicker() {
     const QString sizeHelp =
         QStringLiteral("Ne chercher que les doublons d'au moins cette taille (plus rapide)");
     auto* sizeTitle = new QLabel(QStringLiteral("Taille mini"), this);
@@ -114,12 +147,11 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
             [this](int index) { model_.setMinimumSize(minimumSize_->itemData(index).toLongLong()); });
     addToolbarControl(sizeTitle);
     addToolbarControl(minimumSize_);
+}
 
-    warning_ = makeWarningRow(this);
-    setNotice(warning_);
-
-    // The selection bar of copies: "Cocher les doublons" keeps one copy per group, and a deletion
-    // never takes every copy of a group through ticks carried over from another list.
+void DuplicatesView::tickCopies() {
+    // "Cocher les doublons" keeps one copy per group, and a deletion never takes every copy of a
+    // group through ticks carried over from another list.
     listSelection().bar().setTexts({QStringLiteral("Cochez les copies à supprimer"),
                                     QStringLiteral("Cocher les doublons (garder 1 par groupe)"),
                                     QStringLiteral("Tout décocher")});
@@ -133,7 +165,13 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
     connect(&selection(), &SelectionSet::changed, this, [this] {
         if (selection().empty()) carriedOver_.clear();
     });
+    connect(&model_, &DuplicatesViewModel::stateChanged, this, [this] {
+        // Whatever is ticked now was ticked on another list than the one this search brings.
+        if (model_.state().isScanning()) carriedOver_ = selection().paths();
+    });
+}
 
+void DuplicatesView::makeProgressDisplay() {
     progress_ = new QWidget(this);
     progress_->setObjectName(QStringLiteral("progressDisplay"));
     progressText_ = Typography::label(QString(), TextStyle::Body, progress_, Colors::secondary(palette()));
@@ -144,42 +182,13 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
                                       TextStyle::Caption, progress_);
     progressHint_->setObjectName(QStringLiteral("progressHint"));
     progressHint_->setAlignment(Qt::AlignCenter);
-    auto* progressLayout = new QVBoxLayout(progress_);
-    progressLayout->setSpacing(12);
-    progressLayout->addStretch(1);
-    progressLayout->addWidget(new Spinner(Spinner::Size::regular, progress_), 0, Qt::AlignHCenter);
-    progressLayout->addWidget(progressText_, 0, Qt::AlignHCenter);
-    progressLayout->addWidget(progressHint_, 0, Qt::AlignHCenter);
-    progressLayout->addStretch(1);
-    setScanningContent(progress_);
-
-    EntryActions actions = EntryActions::revealing();
-    actions.onDelete = [this](const Entry& copy) { listSelection().requestDeletion(copy); };
-    actions.canDelete = [this] { return listSelection().canDelete(); };
-    list_ = new DuplicateGroupList(selection(), std::move(actions), this);
-    connect(list_->groupModel(), &DuplicateGroupListModel::copyToggled, this,
-            [this](const FilePath& url, bool) { carriedOver_.erase(url); });
-
-    noDuplicate_ =
-        new ContentUnavailableView(QStringLiteral("checkmark.seal"), QStringLiteral("Aucun doublon"),
-                                   noDuplicateText(model_.minimumSize()), this);
-    noDuplicate_->setObjectName(QStringLiteral("noDuplicateView"));
-
-    connect(&model_, &DuplicatesViewModel::groupsChanged, this, [this] { ++groupsVersion_; });
-    connect(&model_, &DuplicatesViewModel::stateChanged, this, [this] {
-        // Whatever is ticked now was ticked on another list than the one this search brings.
-        if (model_.state().isScanning()) carriedOver_ = selection().paths();
-    });
-    for (auto signal : {&DuplicatesViewModel::groupsChanged, &DuplicatesViewModel::scannedChanged,
-                        &DuplicatesViewModel::isHashingChanged, &DuplicatesViewModel::truncatedChanged,
-                        &DuplicatesViewModel::minimumSizeChanged, &DuplicatesViewModel::canUndoChanged}) {
-        connect(&model_, signal, this, &ToolPage::requestSync);
-    }
-    for (QWidget* content : {static_cast<QWidget*>(list_), static_cast<QWidget*>(noDuplicate_)}) {
-        addContent(content);
-    }
-    updateColors();
-    syncNow();
+    auto* layout = new QVBoxLayout(progress_);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    layout->addWidget(new Spinner(Spinner::Size::regular, progress_), 0, Qt::AlignHCenter);
+    layout->addWidget(progressText_, 0, Qt::AlignHCenter);
+    layout->addWidget(progressHint_, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
 }
 
 void DuplicatesView::changeEvent(QEvent* event) {

@@ -51,6 +51,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // "Taille mini" and its picker, in the toolbar.
+    void makeMinimumSizePicker();
+    // The copies' selection bar and what ticks carried over from another list may delete.
+    void tickCopies();
+    // What the content shows while a search runs, in place of the scanning view.
+    void makeProgressDisplay();
     void updateColors();
     // The confirmed copies, less the kept copy of every group that they would empty through a tick
     // carried over from an earlier list.
