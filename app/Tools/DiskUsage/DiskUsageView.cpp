@@ -129,13 +129,13 @@ void DiskUsageView::sync() {
     const ToolState& state = model_.state();
     const bool scanning = state.isScanning();
     const bool loaded = state.isLoaded();
-    ShownEntries listed(model_);
-    const std::vector<Entry>& shown = listed.list();
-
     back_->setEnabled(model_.canGoBack());
     refresh_->setEnabled(model_.currentURL().has_value() && !scanning);
     mode_->setVisible(loaded);
     mode_->setTreemap(useTreemap_);
+
+    ShownEntries listed(model_);
+    const std::vector<Entry>& shown = listed.list();
     if (loaded) {
         if (exportButton()->entries() != shown) scheduleExportUpdate();
         setCount(countText(model_.entries().size(), model_.currentTotalSize()));
