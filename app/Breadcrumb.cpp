@@ -11,10 +11,10 @@
 #include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
-#include "app/Colors.h"
-#include "app/DisplayText.h"
-#include "app/SymbolIcon.h"
-#include "app/Typography.h"
+#include "app/Style/Colors.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
 
 namespace quillmere {
 

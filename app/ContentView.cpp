@@ -8,12 +8,12 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "app/Colors.h"
-#include "app/ContentUnavailableView.h"
-#include "app/HeaderStrip.h"
-#include "app/SymbolIcon.h"
-#include "app/ToolPage.h"
-#include "app/Typography.h"
+#include "app/Shell/HeaderStrip.h"
+#include "app/Shell/ToolPage.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
+#include "app/Widgets/ContentUnavailableView.h"
 
 namespace quillmere {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/WaitCursor.h"
+#include "app/Widgets/WaitCursor.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {

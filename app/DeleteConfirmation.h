@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "app/PendingDeletion.h"
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "core/FilePath.h"
 
 class QWidget;

@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/DeletionBatch.h"
-#include "app/FolderAccessScope.h"
+#include "app/ListTool/DeletionBatch.h"
+#include "app/Platform/FolderAccessScope.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 #include "core/FileRemover.h"
@@ -47,14 +47,17 @@ struct RestoreOutcome {
 // same batch is not asked for on its own but goes (and comes back) with that folder, its bytes
 // counted within the folder's. Each item goes only if it is still what the scan listed (its kind,
 // its device and inode), reached from `scope`, the folder the user picked, without following a
-// link below it. Synchronous: returns when every file operation of the batch is done.
+// link below it. Synchronous: returns when every file operation of the batch is done. Kept in the
+// deletion flow's interface, though the tools never call it: they run the same deletion as a batch
+// (startDeletion below).
 std::optional<DeletionOutcome> applyDeletion(const std::vector<Entry>& to,
                                              const std::unordered_set<FilePath>& urls, bool permanently,
                                              const std::optional<FilePath>& scope = std::nullopt);
 
 // Puts the record's items back from the Trash and merges the entries that came back into `into`;
 // the whole list is then sorted largest first, stably, so current entries stay ahead of restored
-// ones of the same size. Items that cannot go back stay in the Trash and out of the list.
+// ones of the same size. Items that cannot go back stay in the Trash and out of the list. Kept in the
+// deletion flow's interface, though the tools run it as a batch instead (startRestore below).
 RestoreOutcome applyRestore(const UndoableDeletion& record, const std::vector<Entry>& into);
 
 // A model's list, shared with the batches that work on it: a batch reads the list it was asked

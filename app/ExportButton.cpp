@@ -7,17 +7,17 @@
 #include <cerrno>
 #include <memory>
 
-#include "app/DisplayText.h"
-#include "app/Platform.h"
-#include "app/SymbolIcon.h"
+#include "app/Platform/Platform.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
 #include "core/CSVExport.h"
 #include "core/SystemMessage.h"
 
 namespace quillmere {
 
 ExportButton::ExportButton(std::vector<Entry> entries, QString defaultName, QWidget* parent)
-    : QPushButton(QStringLiteral("Exporter"), parent), defaultName_(std::move(defaultName)) {
-    setIcon(SymbolIcon::icon("square.and.arrow.up"));
+    : ToolbarButton(SymbolIcon::icon("square.and.arrow.up"), QStringLiteral("Exporter"), parent),
+      defaultName_(std::move(defaultName)) {
     setToolTip(QStringLiteral("Exporter la liste au format CSV"));
     connect(this, &QAbstractButton::clicked, this, &ExportButton::exportList);
     setEntries(std::move(entries));

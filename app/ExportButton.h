@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPushButton>
 #include <QString>
 
 #include <span>
 #include <vector>
 
+#include "app/Widgets/ToolbarButton.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 
@@ -15,8 +15,9 @@ namespace quillmere {
 // ("Exporter en CSV", proposing the default name with ".csv"), then writes the CSV text of the
 // entries it held when pressed, as UTF-8, through a temporary file that replaces the target only
 // once complete: a failed write leaves an existing file as it was. Each export ends with written()
-// or failed(message); the tool's frame shows the message in its banner (ListToolFrame).
-class ExportButton : public QPushButton {
+// or failed(message); the tool's frame shows the message in its banner (ListToolFrame). In a
+// narrow toolbar it shows its symbol alone, as every ToolbarButton.
+class ExportButton : public ToolbarButton {
     Q_OBJECT
 public:
     ExportButton(std::vector<Entry> entries, QString defaultName, QWidget* parent = nullptr);
@@ -24,7 +25,6 @@ public:
     // Disabled while the list is empty.
     void setEntries(std::vector<Entry> entries);
     const std::vector<Entry>& entries() const { return entries_; }
-    void setDefaultName(QString defaultName) { defaultName_ = std::move(defaultName); }
     const QString& defaultName() const { return defaultName_; }
 
     // Writes the CSV text of `entries` to `path`; false when nothing was written, with the reason in

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "app/Colors.h"
+#include "app/Style/Colors.h"
 
 namespace quillmere::FileKindStyle {
 

@@ -1,6 +1,6 @@
 #include "app/PendingDeletion.h"
 
-#include "app/DisplayText.h"
+#include "app/Style/DisplayText.h"
 
 namespace quillmere {
 

@@ -9,12 +9,12 @@
 
 #include <fstream>
 
-#include "app/AccessibleWidgets.h"
-#include "app/DeletionBatch.h"
-#include "app/JsonSettingsFormat.h"
-#include "app/MainWindow.h"
-#include "app/SymbolIcon.h"
+#include "app/ListTool/DeletionBatch.h"
+#include "app/Settings/JsonSettingsFormat.h"
+#include "app/Shell/MainWindow.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/ToolRegistry.h"
+#include "app/Widgets/AccessibleWidgets.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere::QuillmereApp {

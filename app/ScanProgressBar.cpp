@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Colors.h"
-#include "app/Typography.h"
+#include "app/Style/Colors.h"
+#include "app/Style/Typography.h"
 
 namespace quillmere {
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/Colors.h"
-#include "app/Spinner.h"
-#include "app/Typography.h"
+#include "app/Style/Colors.h"
+#include "app/Style/Typography.h"
+#include "app/Widgets/Spinner.h"
 
 namespace quillmere {
 

@@ -6,12 +6,12 @@
 
 #include <utility>
 
-#include "app/Colors.h"
-#include "app/ElidedLabel.h"
-#include "app/LinkButton.h"
-#include "app/ProminentButton.h"
-#include "app/SymbolIcon.h"
-#include "app/Typography.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/LinkButton.h"
+#include "app/Widgets/ProminentButton.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
@@ -53,8 +53,9 @@ SelectionBar::SelectionBar(int64_t selectedCount, int64_t selectedSize, Action o
     layout->addWidget(text_, 0, Qt::AlignVCenter);
     layout->addWidget(selectAll_, 0, Qt::AlignVCenter);
     layout->addWidget(clear_, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    layout->addWidget(trash_, 0, Qt::AlignVCenter);
+    // Flush right in all the room left, so the row has one gap before it, not two around a
+    // flexible space.
+    layout->addWidget(trash_, 1, Qt::AlignVCenter | Qt::AlignRight);
 
     setSelection(selectedCount, selectedSize);
 }
@@ -92,14 +93,16 @@ void SelectionBar::resizeEvent(QResizeEvent* event) {
 }
 
 void SelectionBar::fitText() {
-    // The text gives way (shortened, then gone) before the links and the trash button are cut.
+    // The text gives way (shortened, then gone) before the link is cut: it gets only the room the
+    // symbol, the whole link and the trash button leave.
     const auto* box = static_cast<QHBoxLayout*>(layout());
     const QMargins margins = box->contentsMargins();
     const LinkButton* link = count_ >= 1 ? clear_ : selectAll_;
-    const int needed = margins.left() + margins.right() + symbol_->width() +
-                       text_->minimumSizeHint().width() + link->sizeHint().width() +
-                       trash_->sizeHint().width() + 3 * box->spacing();
-    text_->setVisible(width() >= needed);
+    const int room = width() - margins.left() - margins.right() - symbol_->width() -
+                     link->sizeHint().width() - trash_->sizeHint().width() - 3 * box->spacing();
+    const bool fits = room >= text_->minimumSizeHint().width();
+    text_->setMaximumWidth(fits ? room : QWIDGETSIZE_MAX);
+    text_->setVisible(fits);
 }
 
 void SelectionBar::changeEvent(QEvent* event) {

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "app/CheckIndicator.h"
+#include "app/Widgets/CheckIndicator.h"
 
 namespace quillmere {
 

@@ -3,14 +3,14 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "app/SelectionSet.h"
+#include "app/ListTool/SelectionSet.h"
 #include "core/FilePath.h"
 
 namespace quillmere {
 
-// The tick box of one row drawn as a widget (the finder lists build their rows from widgets; tables
-// use SelectionCheckboxDelegate). It shows whether its path is in the view's set, and a click adds
-// or removes that one path. It has no label.
+// The tick box of one row as a widget: it shows whether its path is in the view's set, and a click
+// adds or removes that one path. It has no label. Kept in the shell's shared views, though the app
+// never makes one: its lists draw their boxes with SelectionCheckboxDelegate.
 class SelectionCheckbox : public QCheckBox {
     Q_OBJECT
 public:

@@ -15,9 +15,8 @@ namespace quillmere {
 // running scan survive visits to other tools. Caches and the recent folders are process-wide and
 // not held here.
 //
-// Members are constant from construction and made in declaration order, which is:
-// dashboard, diskUsage, nodeModules, largeFiles, buildCaches, duplicates, gitRepos (not the
-// sidebar order).
+// The members are never replaced; they are made in declaration order, which is: dashboard,
+// diskUsage, nodeModules, largeFiles, buildCaches, duplicates, gitRepos (not the sidebar order).
 class SessionStore {
 public:
     SessionStore() = default;

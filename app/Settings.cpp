@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/JsonSettingsFormat.h"
-#include "app/VariantInteger.h"
+#include "app/Settings/JsonSettingsFormat.h"
+#include "app/Settings/VariantInteger.h"
 
 namespace quillmere::Settings {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/Colors.h"
+#include "app/Style/Colors.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {

@@ -5,12 +5,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "app/Colors.h"
-#include "app/ElidedLabel.h"
-#include "app/LinkButton.h"
-#include "app/SymbolIcon.h"
-#include "app/Typography.h"
-#include "app/WaitCursor.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/LinkButton.h"
+#include "app/Widgets/WaitCursor.h"
 
 namespace quillmere {
 

@@ -11,7 +11,8 @@
 namespace quillmere::ToolRegistry {
 
 const std::vector<ToolDescriptor>& all() {
-    // The sidebar, top to bottom.
+    // The sidebar, top to bottom, one tool a line.
+    // clang-format off
     static const std::vector<ToolDescriptor> tools{
         DashboardTool::descriptor,
         DiskUsageTool::descriptor,
@@ -21,6 +22,7 @@ const std::vector<ToolDescriptor>& all() {
         BuildCachesTool::descriptor,
         GitReposTool::descriptor,
     };
+    // clang-format on
     return tools;
 }
 

@@ -1,5 +1,6 @@
 #include "app/ToolWelcome.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,11 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Colors.h"
-#include "app/DisplayText.h"
-#include "app/ProminentButton.h"
-#include "app/SymbolIcon.h"
-#include "app/Typography.h"
+#include "app/Style/Colors.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
+#include "app/Widgets/ProminentButton.h"
 
 namespace quillmere {
 
@@ -32,6 +33,15 @@ constexpr int margin = 40;
 constexpr int tightMargin = 16;
 constexpr int spacing = 22;
 constexpr int tightSpacing = 12;
+// Side by side: the gap between the two columns, the recents' widest, and the narrowest screen
+// that has room for both.
+constexpr int gutter = 28;
+constexpr int sideRecentsWidth = 300;
+constexpr int sideMinimumWidth = 420;
+constexpr int titleToMessage = 8;
+constexpr int hintSymbolSize = 14;
+constexpr int hintSymbolGap = 6;
+constexpr int hintTop = 4;
 
 QPixmap badge(const QString& icon, const QColor& accent, qreal ratio) {
     QPixmap result(QSize(badgeSize, badgeSize) * ratio);
@@ -47,6 +57,13 @@ QPixmap badge(const QString& icon, const QColor& accent, qreal ratio) {
     const int offset = (badgeSize - badgeSymbolSize) / 2;
     painter.drawPixmap(offset, offset, SymbolIcon::pixmap(icon, badgeSymbolSize, accent, ratio));
     return result;
+}
+
+// The height of a label's text wrapped at `width` (a label of fixed height no longer tells it).
+int wrappedHeight(const QLabel* label, int width) {
+    return label->fontMetrics()
+        .boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::TextWordWrap | label->alignment()), label->text())
+        .height();
 }
 
 QFont nameFont() {
@@ -169,10 +186,10 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
     message_->setWordWrap(true);
     // Its lines at its one width decide its height, so no layout can squeeze it.
     message_->setFixedWidth(messageWidth);
-    message_->setFixedHeight(message_->heightForWidth(messageWidth));
+    message_->setFixedHeight(wrappedHeight(message_, messageWidth));
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(8);
+    texts->setSpacing(titleToMessage);
     texts->addWidget(title_);
     texts->addWidget(message_, 0, Qt::AlignHCenter);
 
@@ -184,14 +201,30 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
         if (action) action();
     });
 
+    // The symbol, the texts and the button; beside the recents or above them.
+    intro_ = new QWidget(content);
+    intro_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    introLayout_ = new QVBoxLayout(intro_);
+    introLayout_->setContentsMargins(0, 0, 0, 0);
+    introLayout_->setSpacing(spacing);
+    badge_->setParent(intro_);
+    title_->setParent(intro_);
+    message_->setParent(intro_);
+    button_->setParent(intro_);
+    introLayout_->addWidget(badge_, 0, Qt::AlignHCenter);
+    introLayout_->addLayout(texts);
+    introLayout_->addWidget(button_, 0, Qt::AlignHCenter);
+
+    body_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    body_->setSpacing(spacing);
+    body_->addWidget(intro_, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+
     auto* column = new QVBoxLayout(content);
     column_ = column;
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(spacing);
     column->addStretch(1);
-    column->addWidget(badge_, 0, Qt::AlignHCenter);
-    column->addLayout(texts);
-    column->addWidget(button_, 0, Qt::AlignHCenter);
+    column->addLayout(body_);
     items_ = 3;
 
     if (onOpenRecent)
@@ -202,11 +235,12 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
     if (hint) {
         hintRow_ = new QWidget(content);
         auto* row = new QHBoxLayout(hintRow_);
-        row->setContentsMargins(0, 4, 0, 0);
-        row->setSpacing(6);
+        row->setContentsMargins(0, hintTop, 0, 0);
+        row->setSpacing(hintSymbolGap);
         hintSymbol_ = new QLabel(hintRow_);
-        hintSymbol_->setFixedSize(14, 14);
+        hintSymbol_->setFixedSize(hintSymbolSize, hintSymbolSize);
         hint_ = Typography::label(*hint, TextStyle::Callout, hintRow_);
+        hint_->setWordWrap(true);  // a narrow screen wraps it rather than cutting it
         row->addWidget(hintSymbol_, 0, Qt::AlignVCenter);
         row->addWidget(hint_, 0, Qt::AlignVCenter);
         column->addWidget(hintRow_, 0, Qt::AlignHCenter);
@@ -228,11 +262,11 @@ void ToolWelcome::setRecents(std::vector<FilePath> recents) {
     if (!openRecent_ || recents.empty()) return;
     recents_ = recentsSection(recents);
     recents_->setParent(content_);
-    // Right below the button, above the tip.
-    column_->insertWidget(column_->indexOf(button_) + 1, recents_, 0, Qt::AlignHCenter);
+    // Right below the button (or beside it), above the tip.
+    body_->addWidget(recents_, 0, Qt::AlignHCenter | Qt::AlignVCenter);
     ++items_;
     updateColors();
-    if (isVisible()) fitToHeight(height());
+    if (isVisible()) fit(size());
 }
 
 QWidget* ToolWelcome::recentsSection(const std::vector<FilePath>& recents) {
@@ -270,22 +304,69 @@ int ToolWelcome::itemSpacing() const { return column_->spacing(); }
 
 void ToolWelcome::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    fitToHeight(height());
+    fit(size());
 }
 
-void ToolWelcome::fitToHeight(int available) {
-    // Five recents and a tip at the window's default size need a little more than the height
-    // there is: the blank space gives way first, evenly, and only what still does not fit scrolls.
+void ToolWelcome::setSpacing(int outer, int between) {
+    column_->setContentsMargins(outer, outer, outer, outer);
+    column_->setSpacing(between);
+    introLayout_->setSpacing(between);
+    if (!sideBySide_) body_->setSpacing(between);
+}
+
+void ToolWelcome::setSideBySide(bool sideBySide, int introWidth, bool showsBadge) {
+    sideBySide_ = sideBySide;
+    body_->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    body_->setSpacing(sideBySide ? gutter : column_->spacing());
+    title_->setWordWrap(sideBySide);
+    const int width = sideBySide ? introWidth : messageWidth;
+    message_->setFixedWidth(width);
+    message_->setFixedHeight(wrappedHeight(message_, width));
+    intro_->setFixedWidth(sideBySide ? introWidth : QWIDGETSIZE_MAX);
+    if (!sideBySide) intro_->setMinimumWidth(0);
+    if (recents_) recents_->setMaximumWidth(sideBySide ? sideRecentsWidth : recentsWidth);
+    badge_->setVisible(showsBadge);
+}
+
+void ToolWelcome::fit(const QSize& area) {
+    // Five recents and a tip at the window's default size need more height than there is: the
+    // blank space gives way first, evenly; then the recents go beside the rest, and the symbol
+    // goes when even that is too tall; only what still does not fit scrolls.
+    // The tip keeps to the screen's width, on more lines if need be.
+    int hint = 0;
+    if (hint_) {
+        const int room = area.width() - 2 * tightMargin - hintSymbolSize - hintSymbolGap;
+        const int oneLine = hint_->fontMetrics().horizontalAdvance(hint_->text()) + 1;
+        const int width = std::max(1, std::min(oneLine, room));
+        hint_->setFixedSize(width, wrappedHeight(hint_, width));
+        hint = std::max(hintSymbolSize, hint_->height()) + hintTop;
+    }
+    const int recents = recents_ ? recents_->sizeHint().height() : 0;
+    const int texts = title_->sizeHint().height() + titleToMessage + wrappedHeight(message_, messageWidth);
+    const int content = badgeSize + texts + button_->sizeHint().height() + recents + hint;
     const int gaps = items_ - 1;
-    const int content = column_->minimumSize().height() - 2 * outerMargin() - gaps * itemSpacing();
-    const int excess = content + 2 * margin + gaps * spacing - available;
-    const int room = 2 * (margin - tightMargin) + gaps * (spacing - tightSpacing);
-    const double share = std::clamp(double(excess) / room, 0.0, 1.0);
-    const int newMargin = margin - int(std::ceil(share * (margin - tightMargin)));
-    const int newSpacing = spacing - int(std::ceil(share * (spacing - tightSpacing)));
-    if (newMargin == outerMargin() && newSpacing == itemSpacing()) return;
-    column_->setContentsMargins(newMargin, newMargin, newMargin, newMargin);
-    column_->setSpacing(newSpacing);
+    const auto columnHeight = [&](int outer, int between) { return 2 * outer + content + gaps * between; };
+    if (columnHeight(tightMargin, tightSpacing) <= area.height() || !recents_ ||
+        area.width() < sideMinimumWidth) {
+        setSideBySide(false, 0, true);
+        const int excess = columnHeight(margin, spacing) - area.height();
+        const int room = 2 * (margin - tightMargin) + gaps * (spacing - tightSpacing);
+        const double share = std::clamp(double(excess) / room, 0.0, 1.0);
+        setSpacing(margin - int(std::ceil(share * (margin - tightMargin))),
+                   spacing - int(std::ceil(share * (spacing - tightSpacing))));
+        return;
+    }
+    const int inner = area.width() - 2 * tightMargin;
+    const int recentsWidthShown = std::min(sideRecentsWidth, (inner - gutter) * 9 / 20);
+    const int introWidth = std::min(messageWidth, inner - gutter - recentsWidthShown);
+    const int introTexts =
+        wrappedHeight(title_, introWidth) + titleToMessage + wrappedHeight(message_, introWidth);
+    const int intro = introTexts + tightSpacing + button_->sizeHint().height();
+    const auto sideHeight = [&](int introHeight) {
+        return 2 * tightMargin + std::max(introHeight, recents) + (hintRow_ ? tightSpacing + hint : 0);
+    };
+    setSpacing(tightMargin, tightSpacing);
+    setSideBySide(true, introWidth, sideHeight(badgeSize + tightSpacing + intro) <= area.height());
 }
 
 void ToolWelcome::changeEvent(QEvent* event) {
@@ -301,7 +382,7 @@ void ToolWelcome::updateColors() {
     if (hint_) {
         const QColor tertiary = Colors::named(NamedColor::TertiaryLabel, palette());
         Typography::setTextColor(hint_, tertiary);
-        hintSymbol_->setPixmap(SymbolIcon::pixmap("lightbulb", 14, tertiary, ratio));
+        hintSymbol_->setPixmap(SymbolIcon::pixmap("lightbulb", hintSymbolSize, tertiary, ratio));
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/FilePath.h"
 
+class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -70,9 +71,12 @@ public:
     QString message() const;
 
     // The empty margin around the screen and the space between its items: 40 and 22 points, drawn
-    // closer together down to 16 and 12 when the screen is short of height, before it scrolls.
+    // closer together down to 16 and 12 when the screen is short of height.
     int outerMargin() const;
     int itemSpacing() const;
+    // Shorter still, the recents stand beside the symbol, texts and button (the symbol gone when
+    // even that is too tall), before the screen scrolls.
+    bool isSideBySide() const { return sideBySide_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -80,7 +84,9 @@ protected:
 
 private:
     void updateColors();
-    void fitToHeight(int available);
+    void fit(const QSize& area);
+    void setSpacing(int outer, int between);
+    void setSideBySide(bool sideBySide, int introWidth, bool showsBadge);
     QWidget* recentsSection(const std::vector<FilePath>& recents);
 
     QString icon_;
@@ -98,6 +104,10 @@ private:
     QLabel* hintSymbol_ = nullptr;
     QLabel* hint_ = nullptr;
     QVBoxLayout* column_;
+    QBoxLayout* body_;
+    QWidget* intro_;
+    QVBoxLayout* introLayout_;
+    bool sideBySide_ = false;
     int items_ = 0;
 };
 

@@ -13,12 +13,12 @@
 #include <limits>
 #include <numeric>
 
-#include "app/Colors.h"
-#include "app/DisplayText.h"
-#include "app/EntryActions.h"
 #include "app/FileKindStyle.h"
-#include "app/SymbolIcon.h"
-#include "app/Typography.h"
+#include "app/ListTool/EntryActions.h"
+#include "app/Style/Colors.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
 #include "core/SizeFormatter.h"
 #include "core/TreemapLayout.h"
 
@@ -87,14 +87,6 @@ TreemapView::TreemapView(std::vector<Entry> entries, EntryCallback onActivate, E
 void TreemapView::setEntries(std::vector<Entry> entries) {
     if (entries == entries_) return;
     entries_ = std::move(entries);
-    items_ = items(entries_, maxTiles_);
-    relayout();
-}
-
-void TreemapView::setMaxTiles(int maxTiles) {
-    maxTiles = std::max(maxTiles, 1);
-    if (maxTiles == maxTiles_) return;
-    maxTiles_ = maxTiles;
     items_ = items(entries_, maxTiles_);
     relayout();
 }

@@ -56,7 +56,6 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     void setEntries(std::vector<Entry> entries);
     int maxTiles() const { return maxTiles_; }
-    void setMaxTiles(int maxTiles);
     // Asked as a tile's menu opens: "Supprimer…" shows disabled while it answers false.
     void setCanDelete(std::function<bool()> canDelete) { canDelete_ = std::move(canDelete); }
 

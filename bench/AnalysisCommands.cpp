@@ -25,9 +25,9 @@ int duplicates(const Invocation& invocation) {
         std::fprintf(stderr, "expected FOLDER MINSIZE\n");
         return 2;
     }
-    const auto result = DuplicateFinder::computeGroups(
-        absolutePath(invocation.arguments[0]), minimumSize, DuplicateFinder::defaultMaxTrackedFiles,
-        DuplicateFinder::defaultMaxVisited, nullptr, nullptr);
+    const auto result = DuplicateFinder::computeGroups(absolutePath(invocation.arguments[0]), minimumSize,
+                                                       DuplicateFinder::defaultMaxTrackedFiles,
+                                                       DuplicateFinder::defaultMaxVisited, nullptr, nullptr);
     Output out;
     for (const DuplicateGroup& group : result.groups) {
         out << "group\t" << group.id << "\t" << group.sizeBytes() << "\t" << group.wastedBytes() << "\n";
@@ -43,7 +43,8 @@ int kinds(const Invocation& invocation) {
         std::fprintf(stderr, "expected one FOLDER\n");
         return 2;
     }
-    const FolderSummary summary = FolderAnalyzer::computeSummary(absolutePath(invocation.arguments[0]), nullptr, nullptr);
+    const FolderSummary summary =
+        FolderAnalyzer::computeSummary(absolutePath(invocation.arguments[0]), nullptr, nullptr);
     Output out;
     for (const CategorySize& category : summary.categories) {
         out << category.id() << "\t" << category.totalBytes << "\t" << category.fileCount << "\n";

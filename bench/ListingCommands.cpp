@@ -65,7 +65,8 @@ int navigate(const Invocation& invocation) {
         return 1;
     }
     static const char marker[] = "navigate: opening the sub-folder\n";
-    [[maybe_unused]] const auto written = ::write(2, marker, sizeof marker - 1);  // marks the timed part in a trace
+    [[maybe_unused]] const auto written =
+        ::write(2, marker, sizeof marker - 1);  // marks the timed part in a trace
     const auto start = std::chrono::steady_clock::now();
     auto listing = lastValue(FileScanner::directEntriesStream(child->url, true));
     reportElapsed(std::chrono::steady_clock::now() - start);

@@ -58,7 +58,8 @@ int nodeModules(const Invocation& invocation) {
 int largest(const Invocation& invocation) {
     int64_t limit = 0;
     const std::string* count = invocation.arguments.size() == 2 ? &invocation.arguments[1] : nullptr;
-    if (!count || std::from_chars(count->data(), count->data() + count->size(), limit).ptr != count->data() + count->size()) {
+    if (!count || std::from_chars(count->data(), count->data() + count->size(), limit).ptr !=
+                      count->data() + count->size()) {
         std::fprintf(stderr, "expected FOLDER N\n");
         return 2;
     }

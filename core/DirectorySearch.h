@@ -53,7 +53,7 @@ struct Tuning {
 };
 
 // FileScanner::findDirectoriesStream with its machinery chosen.
-Stream<FileScanner::ScanProgress> findDirectoriesStream(const std::set<std::string>& matching, const FilePath& under,
-                                                        const Tuning& tuning);
+Stream<FileScanner::ScanProgress> findDirectoriesStream(const std::set<std::string>& matching,
+                                                        const FilePath& under, const Tuning& tuning);
 
 }  // namespace quillmere::DirectorySearch

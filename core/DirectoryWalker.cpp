@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/FileDescriptor.h"
 #include "core/FileTime.h"
 #include "core/MountTable.h"
 #include "core/ParallelFor.h"
@@ -143,21 +144,6 @@ std::string mountTypeOf(dev_t device) {
     return mount ? mount->fsType : std::string();
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 // Reads a directory's names with getdents64; `each(name, d_type)` may return false to stop early.
 // Each name's data() is NUL-terminated (it points into the kernel's record). Returns false when the
 // listing failed (at the start or half-way).
@@ -202,15 +188,15 @@ long descriptorBudget() {
     return budget;
 }
 
+// A folder's descriptor counted against that bound while it is held.
 struct HeldDescriptor {
-    explicit HeldDescriptor(int f) : fd(f) { heldDescriptors.fetch_add(1, std::memory_order_relaxed); }
-    ~HeldDescriptor() {
-        ::close(fd);
-        heldDescriptors.fetch_sub(1, std::memory_order_relaxed);
+    explicit HeldDescriptor(FileDescriptor folder) : fd(std::move(folder)) {
+        heldDescriptors.fetch_add(1, std::memory_order_relaxed);
     }
+    ~HeldDescriptor() { heldDescriptors.fetch_sub(1, std::memory_order_relaxed); }
     HeldDescriptor(const HeldDescriptor&) = delete;
     HeldDescriptor& operator=(const HeldDescriptor&) = delete;
-    int fd;
+    FileDescriptor fd;
 };
 
 // The files with more than one link met below a folder, each counted once in its total, by
@@ -608,7 +594,7 @@ private:
     void process(Worker& me, NodePtr node) {
         int fd;
         if (node->parentFd) {
-            fd = ::openat(node->parentFd->fd, node->name.c_str(), directoryOpenFlags);
+            fd = ::openat(node->parentFd->fd.get(), node->name.c_str(), directoryOpenFlags);
             node->parentFd.reset();
         } else if (node->depth == 0) {
             fd = ::open(node->name.c_str(),
@@ -619,7 +605,7 @@ private:
             fd = -1;  // no path can open it: not worth building one
         }
         if (fd < 0) return complete(std::move(node));
-        Descriptor folder(fd);
+        FileDescriptor folder(fd);
 
         struct stat st {};
         if (::fstat(fd, &st) != 0) return complete(std::move(node));
@@ -647,7 +633,7 @@ private:
         std::shared_ptr<HeldDescriptor> shared;
         auto share = [&] {
             if (!shared && heldDescriptors.load(std::memory_order_relaxed) < descriptorBudget()) {
-                shared = std::make_shared<HeldDescriptor>(folder.release());
+                shared = std::make_shared<HeldDescriptor>(std::move(folder));
             }
             return shared != nullptr;
         };
@@ -704,7 +690,7 @@ private:
     void processBatch(Worker& me, Batch& batch) {
         int64_t bytes = 0;
         std::vector<Task> children;  // only if a file turned into a folder since it was listed
-        if (!readNamed(me, batch.node, batch.folder->fd, batch.names, children, bytes)) return;
+        if (!readNamed(me, batch.node, batch.folder->fd.get(), batch.names, children, bytes)) return;
         batch.node->total.fetch_add(bytes, std::memory_order_relaxed);
         queueChildren(me, batch.node, children, batch.folder);
         complete(std::move(batch.node));
@@ -769,7 +755,7 @@ Info readInfoAt(int directoryFd, const char* name) {
 std::optional<std::vector<ListedItem>> list(const FilePath& folder, bool withInfo) {
     const int fd = ::open(folder.c_str(), linkedRootOpenFlags);
     if (fd < 0) return std::nullopt;
-    Descriptor descriptor(fd);
+    const FileDescriptor descriptor(fd);
     std::vector<ListedItem> items;
     std::vector<bool> unknown;
     std::vector<char> buffer;

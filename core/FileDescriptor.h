@@ -23,6 +23,8 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // Gives the descriptor up without closing it (to an owner that closes it, such as a DIR).
+    int release() { return std::exchange(fd_, -1); }
     // Closes now and returns what close() says (a deferred write error on some file systems).
     int close() { return ::close(std::exchange(fd_, -1)); }
 

@@ -46,14 +46,11 @@ struct Frame {
 
 // The whole listing is read before anything is deleted, so deleting never disturbs the reading.
 int readChildren(int fd, std::vector<Child>& children) {
-    int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return errno;
-    DIR* dir = ::fdopendir(copy);
-    if (dir == nullptr) {
-        int error = errno;
-        ::close(copy);
-        return error;
-    }
+    FileDescriptor copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy.valid()) return errno;
+    DIR* dir = ::fdopendir(copy.get());
+    if (dir == nullptr) return errno;  // the copy closes with its owner
+    copy.release();                    // the DIR closes it now
     int error = 0;
     for (;;) {
         errno = 0;

@@ -1,7 +1,6 @@
 #include "core/FileScanner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <mutex>
 #include <stop_token>
@@ -156,7 +155,6 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
 
     auto state = std::make_shared<SizedEntries>(static_cast<int64_t>(children->size()));
     const auto seam = currentSeam();
-    std::atomic<bool> cancelled{false};
     // One step per child: the snapshot is built only when the consumer takes it, so a step costs
     // one entry added. In a folder where no child needs sizing (a folder of files), every step is
     // made here, one after the other, and the last one's snapshot is built on this thread, so that
@@ -165,10 +163,7 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
     const auto childCount = static_cast<int64_t>(children->size());
     auto publish = [&](Entry entry) {
         // Looked at each time a child's size arrives; after a cancellation nothing more is sent.
-        if (cancelled.load(std::memory_order_relaxed) || stop.stop_requested()) {
-            cancelled.store(true, std::memory_order_relaxed);
-            return;
-        }
+        if (stop.stop_requested()) return;
         const int64_t gathered = state->add(std::move(entry));
         if (!sizesFolders && !seam && gathered == childCount) {
             if (auto whole = state->snapshot()) producer.yield(std::move(*whole));
@@ -193,7 +188,7 @@ void runListing(const FilePath& folder, bool useCache, const StreamProducer<Scan
         measureChildren(*children, needsSizing, publish);
     }
 
-    if (!cancelled.load() && !stop.stop_requested() && sizeCache().generation() == generation) {
+    if (!stop.stop_requested() && sizeCache().generation() == generation) {
         listingCache().set(state->sorted(), folder);
     }
 }

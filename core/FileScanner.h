@@ -203,7 +203,9 @@ namespace quillmere::FileScanner {
 // A root that matches is the only match and is not searched. Once the consumer cancels, nothing
 // more is sent and the search stops using the disk soon.
 Stream<ScanProgress> findDirectoriesStream(const std::set<std::string>& matching, const FilePath& under);
-Stream<ScanProgress> findNodeModulesStream(const FilePath& under);  // matching {"node_modules"}
+// Matching {"node_modules"}. Kept in the core's interface; the app searches through
+// findDirectoriesStream.
+Stream<ScanProgress> findNodeModulesStream(const FilePath& under);
 
 // The same searches in one go (blocking): the matches measured and sorted largest first, equal
 // sizes in the order they were found.

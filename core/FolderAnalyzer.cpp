@@ -78,8 +78,9 @@ public:
             result.totalFiles += total.files[k];
         }
         // Equal totals keep the kinds' declaration order.
-        std::stable_sort(result.categories.begin(), result.categories.end(),
-                         [](const CategorySize& a, const CategorySize& b) { return a.totalBytes > b.totalBytes; });
+        std::stable_sort(
+            result.categories.begin(), result.categories.end(),
+            [](const CategorySize& a, const CategorySize& b) { return a.totalBytes > b.totalBytes; });
         return result;
     }
 

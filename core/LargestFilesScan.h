@@ -31,6 +31,7 @@ struct Tuning {
 };
 
 // FileScanner::findLargestFilesStream with its machinery chosen.
-Stream<FileScanner::ScanProgress> findLargestFilesStream(const FilePath& under, int64_t limit, const Tuning& tuning);
+Stream<FileScanner::ScanProgress> findLargestFilesStream(const FilePath& under, int64_t limit,
+                                                         const Tuning& tuning);
 
 }  // namespace quillmere::LargestFilesScan

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <charconv>
 
+#include "core/FileDescriptor.h"
+
 namespace quillmere::MountTable {
 
 namespace {
@@ -84,17 +86,16 @@ std::vector<Mount> parse(std::string_view text) {
 }
 
 std::string readCurrent() {
-    int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+    const FileDescriptor fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return {};
     std::string text;
     char buffer[16384];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return text;
 }
 

@@ -17,6 +17,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "core/FileDescriptor.h"
+
 namespace quillmere::VolumeInfo {
 
 namespace {
@@ -52,11 +54,10 @@ std::optional<FilePath> resolved(const FilePath& path) {
 }
 
 std::string readSmallFile(const FilePath& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return {};
     char buffer[64];
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 

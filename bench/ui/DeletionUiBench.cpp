@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/ListToolModel.h"
-#include "app/SelectionSet.h"
+#include "app/ListTool/ListToolViewModel.h"
+#include "app/ListTool/SelectionSet.h"
 #include "bench/ui/StallMeter.h"
 #include "bench/ui/UiBenchCommand.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 // Runs `act` in the event loop until the model's status line is no longer `before`, and a few
 // turns more, so the view's refresh that follows counts too.
-StallReport untilMessageChanges(ListToolModel& model, const std::function<void()>& act) {
+StallReport untilMessageChanges(ListToolViewModel& model, const std::function<void()>& act) {
     const std::optional<QString> before = model.statusMessage();
     int turnsAfter = 0;
     return measureStalls(act, [&] {
@@ -25,7 +25,7 @@ StallReport untilMessageChanges(ListToolModel& model, const std::function<void()
 
 }  // namespace
 
-int trashAllAndUndo(const UiInvocation& invocation, ListToolModel& model, SelectionSet& selection) {
+int trashAllAndUndo(const UiInvocation& invocation, ListToolViewModel& model, SelectionSet& selection) {
     if (!invocation.options.contains(QStringLiteral("--trash-all"))) return 0;
     SelectionSet::Paths all;
     for (const Entry& entry : model.entries()) all.insert(entry.url);

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace quillmere {
-class ListToolModel;
+class ListToolViewModel;
 class SelectionSet;
 }  // namespace quillmere
 
@@ -13,6 +13,6 @@ struct UiInvocation;
 // moved to the Trash as the confirmation's "Mettre à la corbeille" does, then "Annuler" brings it
 // back. Each prints its report after a "phase" line ("phase trash", "phase undo"), the view's
 // refresh of the list at the end included. Returns the exit status (0 without --trash-all).
-int trashAllAndUndo(const UiInvocation& invocation, ListToolModel& model, SelectionSet& selection);
+int trashAllAndUndo(const UiInvocation& invocation, ListToolViewModel& model, SelectionSet& selection);
 
 }  // namespace quillmere::uibench

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/DisplayText.h"
 #include "app/EntryTable.h"
+#include "app/Style/DisplayText.h"
 #include "app/Tools/DiskUsage/DiskUsageView.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "bench/ui/StallMeter.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/LinkButton.h"
 #include "app/SelectionBar.h"
 #include "app/Tools/Duplicates/DuplicateGroupList.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
 #include "app/Tools/Duplicates/DuplicatesView.h"
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
+#include "app/Widgets/LinkButton.h"
 #include "bench/ui/StallMeter.h"
 #include "bench/ui/UiBenchCommand.h"
 #include "core/Stream.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/FolderSearchView.h"
-#include "app/FolderSearchViewModel.h"
+#include "app/Tools/FolderSearch/FolderSearchView.h"
+#include "app/Tools/FolderSearch/FolderSearchViewModel.h"
 #include "bench/ui/DeletionUiBench.h"
 #include "bench/ui/StallMeter.h"
 #include "bench/ui/UiBenchCommand.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Breadcrumb.h"
-#include "app/Colors.h"
+#include "app/Style/Colors.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
 namespace quillmere {

@@ -8,10 +8,10 @@
 #include <QSplitter>
 #include <QTest>
 
-#include "app/ContentUnavailableView.h"
 #include "app/ContentView.h"
-#include "app/HeaderStrip.h"
+#include "app/Shell/HeaderStrip.h"
 #include "app/ToolRegistry.h"
+#include "app/Widgets/ContentUnavailableView.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/FakeTools.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/DeleteConfirmation.h"
-#include "app/DesktopPlatform.h"
+#include "app/Platform/DesktopPlatform.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/RecordingPlatform.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/EntryTable.h"
-#include "app/SelectionSet.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/SizeBarCell.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/app/support/RecordingPlatform.h"
@@ -366,8 +366,8 @@ TEST_F(EntryTableTest, RowsHaveOneHeight) {
     for (int i = 0; i < 2000; ++i) many.push_back(entry("f" + std::to_string(i), i));
     table_->setEntries(many);
     EXPECT_EQ(table_->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-    EXPECT_EQ(table_->rowHeight(0), EntryTableView::uniformRowHeight);
-    EXPECT_EQ(table_->rowHeight(1999), EntryTableView::uniformRowHeight);
+    EXPECT_EQ(table_->rowHeight(0), EntryTable::uniformRowHeight);
+    EXPECT_EQ(table_->rowHeight(1999), EntryTable::uniformRowHeight);
     EXPECT_EQ(table_->entryModel()->entryAt(0).name, "f1999");
 }
 

@@ -2,9 +2,9 @@
 
 #include <QSet>
 
-#include "app/Colors.h"
 #include "app/FileKindStyle.h"
-#include "app/SymbolIcon.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
 namespace quillmere {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/DeleteConfirmation.h"
-#include "app/DisplayText.h"
 #include "app/EntryTable.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/PendingDeletion.h"
-#include "app/SelectionSet.h"
+#include "app/Style/DisplayText.h"
 #include "app/ToolWelcome.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
 #include "app/TreemapView.h"

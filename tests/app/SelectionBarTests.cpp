@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "app/EntryTable.h"
-#include "app/LinkButton.h"
-#include "app/ProminentButton.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/SelectionBar.h"
 #include "app/SelectionCheckbox.h"
-#include "app/SelectionSet.h"
+#include "app/Widgets/LinkButton.h"
+#include "app/Widgets/ProminentButton.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/AppTestEnvironment.h"
 

@@ -7,8 +7,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
-#include "app/JsonSettingsFormat.h"
 #include "app/Settings.h"
+#include "app/Settings/JsonSettingsFormat.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
 namespace quillmere {

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/ElidedLabel.h"
-#include "app/LinkButton.h"
 #include "app/StatusBanner.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/LinkButton.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
 namespace quillmere {

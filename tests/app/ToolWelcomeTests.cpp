@@ -4,20 +4,21 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/Colors.h"
 #include "app/ContentView.h"
-#include "app/ProminentButton.h"
+#include "app/RecentFolders.h"
 #include "app/ScanningView.h"
-#include "app/Spinner.h"
-#include "app/ToolPage.h"
+#include "app/Shell/MainWindow.h"
+#include "app/Style/Colors.h"
+#include "app/ToolRegistry.h"
 #include "app/ToolWelcome.h"
+#include "app/Widgets/ProminentButton.h"
+#include "app/Widgets/Spinner.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
 namespace quillmere {
@@ -108,49 +109,47 @@ TEST_F(ToolWelcomeTest, TheHintIsOptional) {
     EXPECT_EQ(without->message(), "Choisissez un dossier.");
 }
 
-TEST_F(ToolWelcomeTest, FiveRecentsAndAHintFitADefaultWindowWithoutScrolling) {
-    // The screen as a tool shows it: in the detail of a window, under the header strip.
-    const ToolDescriptor tool{
-        QStringLiteral("large-files"), QStringLiteral("Gros fichiers"),
-        QStringLiteral("doc.text.magnifyingglass"), [](SessionStore&) -> QWidget* {
-            auto* page = new ToolPage;
-            auto* layout = new QVBoxLayout(page);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new ToolWelcome(
-                QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("Traquez les plus gros fichiers"),
-                QStringLiteral("Choisissez un dossier pour lister les fichiers les plus "
-                               "volumineux, où qu'ils se cachent dans l'arborescence."),
-                QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer."),
-                QStringLiteral("Choisir un dossier"), [] {}, Colors::accent(), recents(8),
-                [](const FilePath&) {}));
-            return page;
-        }};
-    ContentView view({tool});
-    view.setSelectedToolId(tool.id);
-    view.show();
+TEST_F(ToolWelcomeTest, EveryToolsWelcomeFitsTheWindowWithFiveRecentsWithoutScrolling) {
+    for (const char* folder :
+         {"/home/u", "/home/u/Téléchargements",
+          "/media/u/Disque externe/Archives/Sauvegardes/2023/Ordinateur portable/Documents", "/home/u/Photos",
+          "/home/u/Projets"}) {
+        RecentFolders::shared().add(FilePath(folder));
+    }
     struct Case {
         QSize window;
-        bool scrolls;
+        bool sideBySide;
         int margin;
         int spacing;
     };
-    // Roomy: the screen as designed; the default size: closer together, all in view; the minimum
-    // size: as close as allowed, and the rest scrolls.
-    for (const Case& c :
-         {Case{{900, 900}, false, 40, 22}, Case{{900, 600}, false, -1, -1}, Case{{700, 450}, true, 16, 12}}) {
-        SCOPED_TRACE(c.window.height());
-        view.resize(c.window);
-        QCoreApplication::processEvents();
-        auto* welcome = view.detailView()->findChild<ToolWelcome*>();
-        ASSERT_NE(welcome, nullptr);
-        QScrollBar* bar = welcome->findChild<QScrollArea*>()->verticalScrollBar();
-        EXPECT_EQ(bar->maximum() > 0, c.scrolls);
-        if (c.margin >= 0) {
+    // Roomy: the screen as designed, one column; the default and the minimum sizes: the recents
+    // beside the rest, as close together as allowed, all in view.
+    const Case cases[]{{{900, 900}, false, 40, 22}, {{900, 600}, true, 16, 12}, {{700, 450}, true, 16, 12}};
+    for (const ToolDescriptor& tool : ToolRegistry::all()) {
+        if (tool.id == QLatin1String("dashboard")) continue;
+        MainWindow window(ToolRegistry::all());
+        window.contentView()->setSelectedToolId(tool.id);
+        window.show();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(tool.id.toStdString() + " at " + std::to_string(c.window.width()) + "×" +
+                         std::to_string(c.window.height()));
+            window.resize(c.window);
+            QCoreApplication::processEvents();
+            auto* welcome = window.contentView()->detailView()->findChild<ToolWelcome*>();
+            ASSERT_NE(welcome, nullptr);
+            ASSERT_TRUE(welcome->isVisible());
+            EXPECT_EQ(welcome->recentRows().size(), ToolWelcome::shownRecents);
+            EXPECT_EQ(welcome->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0)
+                << "no scrolling";
+            EXPECT_EQ(welcome->isSideBySide(), c.sideBySide);
             EXPECT_EQ(welcome->outerMargin(), c.margin);
             EXPECT_EQ(welcome->itemSpacing(), c.spacing);
-        } else {
-            EXPECT_LT(welcome->outerMargin(), 40);
-            EXPECT_GE(welcome->outerMargin(), 16);
+            // Nothing cut at the sides either: the tip and the rows keep inside the screen.
+            for (const QWidget* part : {static_cast<const QWidget*>(welcome->hintLabel()),
+                                        static_cast<const QWidget*>(welcome->recentRows().back())}) {
+                const QRect place(part->mapTo(welcome, QPoint(0, 0)), part->size());
+                EXPECT_TRUE(welcome->rect().contains(place)) << part->metaObject()->className();
+            }
         }
     }
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/FileKindStyle.h"
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "app/TreemapView.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/AppTestEnvironment.h"

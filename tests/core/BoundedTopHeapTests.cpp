@@ -73,7 +73,8 @@ TEST(BoundedTopHeap, ManyThreadsOfferingKeepExactlyTheTopList) {
     // Sizes with many ties, so the path rule decides at the boundary.
     std::vector<Entry> all;
     std::mt19937 random(7);
-    for (int i = 0; i < 20000; ++i) all.push_back(file(random() % 300, "/p" + std::to_string(random() % 1000) + "-" + std::to_string(i)));
+    for (int i = 0; i < 20000; ++i)
+        all.push_back(file(random() % 300, "/p" + std::to_string(random() % 1000) + "-" + std::to_string(i)));
     const std::size_t limit = 500;
     BoundedTopHeap heap(static_cast<int64_t>(limit));
     std::vector<std::thread> threads;

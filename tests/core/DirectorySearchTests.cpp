@@ -34,7 +34,8 @@ std::vector<std::string> relative(const std::vector<FilePath>& paths, const File
 }
 
 std::vector<FilePath> matchesOf(const std::set<std::string>& names, const FilePath& root, unsigned cores) {
-    return Search::directoryMatches(Search::NameSet(names), root, [](int64_t) {}, {}, cores);
+    return Search::directoryMatches(
+        Search::NameSet(names), root, [](int64_t) {}, {}, cores);
 }
 
 class DirectorySearchTest : public ::testing::Test {
@@ -54,32 +55,69 @@ struct MatchCase {
     std::vector<std::string> folders;  // made below the root
     std::vector<std::string> files;
     std::vector<std::pair<std::string, std::string>> links;  // name below the root -> target below temp
-    std::string root = "root";                                // below temp
-    std::vector<std::string> expected;                        // relative to the root
+    std::string root = "root";                               // below temp
+    std::vector<std::string> expected;                       // relative to the root
 };
 
 TEST_F(DirectorySearchTest, MatchesFollowTheNameAndPruningRules) {
     const std::vector<MatchCase> cases = {
-        {"siblings found, nested not", {"node_modules"},
-         {"a/node_modules/x/node_modules", "b/node_modules", "c/d/e/node_modules"}, {}, {}, "root",
+        {"siblings found, nested not",
+         {"node_modules"},
+         {"a/node_modules/x/node_modules", "b/node_modules", "c/d/e/node_modules"},
+         {},
+         {},
+         "root",
          {"a/node_modules", "b/node_modules", "c/d/e/node_modules"}},
-        {"a match inside another searched name is not reported", {"build", "dist"},
-         {"p/build/dist", "q/dist", "r/build"}, {}, {}, "root", {"p/build", "q/dist", "r/build"}},
-        {"nothing below version-control folders; hidden folders searched", {"node_modules"},
-         {".git/node_modules", ".hg/x/node_modules", ".svn/node_modules", ".cache/node_modules", "s/.git/node_modules"},
-         {}, {}, "root", {".cache/node_modules"}},
-        {"a root named like a pruned folder is searched in full", {"node_modules"},
-         {"a/node_modules", "b/c/node_modules"}, {}, {}, ".svn", {"a/node_modules", "b/c/node_modules"}},
-        {"searching .git finds the folders, never walks them; a file .git is no match", {".git"},
-         {"repo/.git/modules/sub/.git", "other/.git"}, {"worktree/.git", "repo/.gitignore"}, {}, "root",
+        {"a match inside another searched name is not reported",
+         {"build", "dist"},
+         {"p/build/dist", "q/dist", "r/build"},
+         {},
+         {},
+         "root",
+         {"p/build", "q/dist", "r/build"}},
+        {"nothing below version-control folders; hidden folders searched",
+         {"node_modules"},
+         {".git/node_modules", ".hg/x/node_modules", ".svn/node_modules", ".cache/node_modules",
+          "s/.git/node_modules"},
+         {},
+         {},
+         "root",
+         {".cache/node_modules"}},
+        {"a root named like a pruned folder is searched in full",
+         {"node_modules"},
+         {"a/node_modules", "b/c/node_modules"},
+         {},
+         {},
+         ".svn",
+         {"a/node_modules", "b/c/node_modules"}},
+        {"searching .git finds the folders, never walks them; a file .git is no match",
+         {".git"},
+         {"repo/.git/modules/sub/.git", "other/.git"},
+         {"worktree/.git", "repo/.gitignore"},
+         {},
+         "root",
          {"other/.git", "repo/.git"}},
-        {"a link named like a match is neither reported nor followed", {"node_modules"},
-         {"real/node_modules", "p"}, {"node_modules"}, {{"p/node_modules", "outside"}}, "root",
+        {"a link named like a match is neither reported nor followed",
+         {"node_modules"},
+         {"real/node_modules", "p"},
+         {"node_modules"},
+         {{"p/node_modules", "outside"}},
+         "root",
          {"real/node_modules"}},
-        {"names match exactly", {"build"}, {"Build", "builds", "x/build.old", "y/build"}, {"z/build"}, {}, "root",
+        {"names match exactly",
+         {"build"},
+         {"Build", "builds", "x/build.old", "y/build"},
+         {"z/build"},
+         {},
+         "root",
          {"y/build"}},
-        {"the root itself matches: nothing below is searched", {"node_modules"}, {"a/node_modules", "b"}, {}, {},
-         "node_modules", {"."}},
+        {"the root itself matches: nothing below is searched",
+         {"node_modules"},
+         {"a/node_modules", "b"},
+         {},
+         {},
+         "node_modules",
+         {"."}},
     };
     // One core, a few, and more than there is work for.
     for (const unsigned cores : {1u, 3u, 200u}) {
@@ -91,16 +129,19 @@ TEST_F(DirectorySearchTest, MatchesFollowTheNameAndPruningRules) {
             temp.writeFile("outside/node_modules/hidden/file", 10, 'o');
             for (const auto& folder : c.folders) temp.makeFolder(c.root + "/" + folder);
             for (const auto& file : c.files) temp.writeFile(c.root + "/" + file, 10, 'f');
-            for (const auto& [name, target] : c.links) temp.makeSymlink(c.root + "/" + name, (temp / target).bytes());
+            for (const auto& [name, target] : c.links)
+                temp.makeSymlink(c.root + "/" + name, (temp / target).bytes());
             const FilePath root = temp / c.root;
-            EXPECT_EQ(relative(matchesOf(c.names, root, cores), root), c.expected) << c.what << ", cores " << cores;
+            EXPECT_EQ(relative(matchesOf(c.names, root, cores), root), c.expected)
+                << c.what << ", cores " << cores;
         }
     }
 }
 
 TEST_F(DirectorySearchTest, EachMatchIsReportedOnceWithItsCount) {
     TempDir temp;
-    for (int i = 0; i < 40; ++i) temp.makeFolder("root/p" + std::to_string(i % 7) + "/q" + std::to_string(i) + "/node_modules");
+    for (int i = 0; i < 40; ++i)
+        temp.makeFolder("root/p" + std::to_string(i % 7) + "/q" + std::to_string(i) + "/node_modules");
     std::mutex mutex;
     std::vector<int64_t> counts;
     const auto matches = Search::directoryMatches(
@@ -156,8 +197,10 @@ TEST_F(DirectorySearchTest, RootMatchingGivesOneDiscoveryAndOneSizingSnapshot) {
 
 TEST_F(DirectorySearchTest, NFoundGiveNDiscoveryThenNSizingSnapshots) {
     TempDir temp;
-    const std::vector<std::pair<std::string, std::size_t>> matches = {
-        {"a/node_modules", 20000}, {"b/c/node_modules", 90000}, {"d/node_modules", 50000}, {"e/f/g/node_modules", 5000}};
+    const std::vector<std::pair<std::string, std::size_t>> matches = {{"a/node_modules", 20000},
+                                                                      {"b/c/node_modules", 90000},
+                                                                      {"d/node_modules", 50000},
+                                                                      {"e/f/g/node_modules", 5000}};
     for (const auto& [folder, size] : matches) temp.writeFile("root/" + folder + "/lib/file", size, 'n');
     for (int i = 0; i < 10; ++i) temp.writeFile("root/other" + std::to_string(i) + "/file", 100, 'o');
     const FilePath root = temp / "root";
@@ -191,7 +234,8 @@ TEST_F(DirectorySearchTest, NFoundGiveNDiscoveryThenNSizingSnapshots) {
         // Measured through the shared sizing, so the size cache now knows it.
         EXPECT_EQ(FileScanner::sizeCache().get(entry.url), entry.sizeBytes);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"b/c/node_modules", "d/node_modules", "a/node_modules", "e/f/g/node_modules"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"b/c/node_modules", "d/node_modules", "a/node_modules",
+                                               "e/f/g/node_modules"}));
 
     // The product's stream may drop snapshots a slow consumer did not take, never the last one.
     const auto newestOnly = drainAll(FileScanner::findNodeModulesStream(root));
@@ -200,7 +244,8 @@ TEST_F(DirectorySearchTest, NFoundGiveNDiscoveryThenNSizingSnapshots) {
     // The one-shot forms agree.
     EXPECT_EQ(FileScanner::findNodeModules(root), snapshots.back().entries);
     EXPECT_EQ(relative(FileScanner::locateNodeModules(root), root),
-              (std::vector<std::string>{"a/node_modules", "b/c/node_modules", "d/node_modules", "e/f/g/node_modules"}));
+              (std::vector<std::string>{"a/node_modules", "b/c/node_modules", "d/node_modules",
+                                        "e/f/g/node_modules"}));
     EXPECT_TRUE(FileScanner::findDirectories({}, root).empty());
 }
 

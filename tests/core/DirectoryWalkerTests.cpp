@@ -91,7 +91,8 @@ TEST(DirectoryWalker, TotalsMatchTheOracleForEveryFolder) {
         EXPECT_EQ(recorder.visited[(root / "a/nested").bytes()], Walker::Kind::Directory);
 
         // Each folder reports once, with the oracle's size of its own subtree.
-        for (const char* folder : {"", "a", "a/nested", "a/nested/deep", "b", "c", "empty", ".git", ".git/objects"}) {
+        for (const char* folder :
+             {"", "a", "a/nested", "a/nested/deep", "b", "c", "empty", ".git", ".git/objects"}) {
             const FilePath path = *folder ? root / folder : root;
             ASSERT_TRUE(recorder.folders.count(path.bytes())) << folder;
             EXPECT_EQ(recorder.folders[path.bytes()].first, oracleSize(path)) << folder;
@@ -103,7 +104,8 @@ TEST(DirectoryWalker, TotalsMatchTheOracleForEveryFolder) {
 
 TEST(DirectoryWalker, ALargeFolderIsSharedBetweenWorkers) {
     TempDir temp;
-    for (int i = 0; i < 3000; ++i) temp.writeFile("big/file" + std::to_string(i), static_cast<std::size_t>(i % 9000), 'f');
+    for (int i = 0; i < 3000; ++i)
+        temp.writeFile("big/file" + std::to_string(i), static_cast<std::size_t>(i % 9000), 'f');
     temp.writeFile("big/sub/inner", 7000, 'i');
     const FilePath root = temp / "big";
     for (unsigned threads : {1u, 0u}) {
@@ -168,7 +170,8 @@ TEST(DirectoryWalker, SeveralRootsAndRootsThatAreNoFolders) {
     }
     EXPECT_EQ(recorder.roots[(root / "a/nested/deep").bytes()], 0u);
     for (const FilePath& notAFolder : {roots[1], roots[2], roots[4]}) {
-        EXPECT_EQ(recorder.folders[notAFolder.bytes()], std::make_pair(int64_t{0}, Walker::FolderState::Unreadable));
+        EXPECT_EQ(recorder.folders[notAFolder.bytes()],
+                  std::make_pair(int64_t{0}, Walker::FolderState::Unreadable));
     }
 
     // By default a root that links to a folder is walked as that folder, under its own path.

@@ -6,15 +6,9 @@ using quillmere::FilePath;
 
 TEST(FilePath, StandardizedIsLexical) {
     const std::pair<std::string, std::string> cases[] = {
-        {"/", "/"},
-        {"//", "/"},
-        {"/a/b/", "/a/b"},
-        {"/a//b", "/a/b"},
-        {"/a/./b", "/a/b"},
-        {"/a/b/../c", "/a/c"},
-        {"/../a", "/a"},
-        {"/a/..", "/"},
-        {"/a/b/\xff/", "/a/b/\xff"},
+        {"/", "/"},        {"//", "/"},        {"/a/b/", "/a/b"},
+        {"/a//b", "/a/b"}, {"/a/./b", "/a/b"}, {"/a/b/../c", "/a/c"},
+        {"/../a", "/a"},   {"/a/..", "/"},     {"/a/b/\xff/", "/a/b/\xff"},
     };
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(FilePath(input).standardized().bytes(), expected) << input;

@@ -51,8 +51,8 @@ Kinds oracle(const FilePath& folder) {
     Kinds all;
     std::set<std::pair<dev_t, ino_t>> linked;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder.bytes(), error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(folder.bytes(), error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
         const std::string name = it->path().filename().string();
@@ -61,7 +61,8 @@ Kinds oracle(const FilePath& folder) {
             continue;
         }
         if (st.st_nlink > 1 && !linked.emplace(st.st_dev, st.st_ino).second) continue;
-        auto& [bytes, files] = all[std::string(FileKind::of(FilePath(it->path().string()).extension()).rawValue())];
+        auto& [bytes, files] =
+            all[std::string(FileKind::of(FilePath(it->path().string()).extension()).rawValue())];
         bytes += static_cast<int64_t>(st.st_blocks) * 512;
         files += 1;
     }
@@ -100,9 +101,10 @@ TEST(FolderAnalyzer, KindsByExtension) {
         const char* kind;
     };
     const Case cases[] = {
-        {"photo.JPG", "image"},   {"photo.jpeg", "image"},  {"clip.Mp4", "video"},   {"song.flac", "audio"},
-        {"pack.tar.GZ", "archive"}, {"notes.txt", "document"}, {"noextension", "other"}, {"file.xyz", "other"},
-        {".bashrc", "other"},     {"trailing.", "other"},    {"disk.ISO", "diskImage"},
+        {"photo.JPG", "image"},   {"photo.jpeg", "image"},    {"clip.Mp4", "video"},
+        {"song.flac", "audio"},   {"pack.tar.GZ", "archive"}, {"notes.txt", "document"},
+        {"noextension", "other"}, {"file.xyz", "other"},      {".bashrc", "other"},
+        {"trailing.", "other"},   {"disk.ISO", "diskImage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,12 +113,13 @@ TEST(FolderAnalyzer, KindsByExtension) {
         const Kinds found = kinds(analyze(one / "t").summary);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found.begin()->first, c.kind);
-        EXPECT_EQ(found.begin()->second, std::make_pair(static_cast<int64_t>(allocatedSize(one / (std::string("t/") + c.name))), int64_t{1}));
+        EXPECT_EQ(found.begin()->second,
+                  std::make_pair(static_cast<int64_t>(allocatedSize(one / (std::string("t/") + c.name))),
+                                 int64_t{1}));
     }
     // Empty files still make their category, with 0 bytes.
     for (const char* name : {"t/a.md", "t/b.md", "t/c.pdf"}) temp.writeFile(name, "");
-    EXPECT_EQ(analyze(temp / "t").summary,
-              (FolderSummary({CategorySize(FileKind::document, 0, 3)}, 0, 3)));
+    EXPECT_EQ(analyze(temp / "t").summary, (FolderSummary({CategorySize(FileKind::document, 0, 3)}, 0, 3)));
 }
 
 TEST(FolderAnalyzer, PrunedFoldersAndLinksCountNothing) {
@@ -175,7 +178,8 @@ TEST(FolderAnalyzer, UnreadableFolderGivesTheEmptySummary) {
 
 TEST(FolderAnalyzer, Cancellation) {
     TempDir temp;
-    for (int i = 0; i < 10000; ++i) temp.writeFile("t/d" + std::to_string(i % 8) + "/f" + std::to_string(i), 10, 'x');
+    for (int i = 0; i < 10000; ++i)
+        temp.writeFile("t/d" + std::to_string(i % 8) + "/f" + std::to_string(i), 10, 'x');
     int checks = 0;
     std::vector<int64_t> reported;
     const FolderSummary summary = FolderAnalyzer::computeSummary(

@@ -34,7 +34,8 @@ std::vector<Entry> oracleFiles(const FilePath& root) {
     namespace fs = std::filesystem;
     static const std::set<std::string> pruned{".git", ".hg", ".svn"};
     std::vector<Entry> files;
-    for (auto it = fs::recursive_directory_iterator(root.bytes()); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(root.bytes()); it != fs::recursive_directory_iterator();
+         ++it) {
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
@@ -74,11 +75,12 @@ FilePath makeScanTree(const TempDir& temp) {
     const FilePath root = makeRichTree(temp);  // includes tree/.git/objects/blob
     temp.writeFile("tree/a/.hg/store/data", 30000, 'h');
     temp.writeFile("tree/b/deep/.svn/pristine", 40000, 's');
-    temp.writeFile("tree/worktree/.git", 200, 'g');         // a file named .git: an ordinary file
-    temp.writeFile("tree/.cache/hidden/big", 60000, 'c');   // hidden folders are walked
+    temp.writeFile("tree/worktree/.git", 200, 'g');        // a file named .git: an ordinary file
+    temp.writeFile("tree/.cache/hidden/big", 60000, 'c');  // hidden folders are walked
     temp.writeFile("outside/huge", 500000, 'o');
     temp.makeSymlink("tree/a/link-to-huge", (temp / "outside/huge").bytes());
-    for (int i = 0; i < 12; ++i) temp.writeFile("tree/many/m" + std::to_string(i) + "/f", 1000 * (i + 1), 'm');
+    for (int i = 0; i < 12; ++i)
+        temp.writeFile("tree/many/m" + std::to_string(i) + "/f", 1000 * (i + 1), 'm');
     return root;
 }
 
@@ -96,7 +98,8 @@ TEST_F(LargestFilesScanTest, FindsTheLargestFilesOutsideVersionControlFolders) {
     for (const unsigned cores : {1u, 2u, 500u}) {
         for (const int64_t limit : {int64_t{3}, int64_t{10}, int64_t{1000}}) {
             const auto result = scan(root, limit, cores);
-            EXPECT_EQ(result.top, topOf(expected, static_cast<std::size_t>(limit))) << cores << " cores, " << limit;
+            EXPECT_EQ(result.top, topOf(expected, static_cast<std::size_t>(limit)))
+                << cores << " cores, " << limit;
             EXPECT_EQ(result.examined, static_cast<int64_t>(expected.size())) << cores << " cores";
         }
     }
@@ -133,7 +136,8 @@ TEST_F(LargestFilesScanTest, ZeroOrNegativeLimitKeepsNothingButCountsEverything)
     const FilePath root = makeScanTree(temp);
     const int64_t count = static_cast<int64_t>(oracleFiles(root).size());
     for (const int64_t limit : {int64_t{0}, int64_t{-5}}) {
-        const auto snapshots = drainAll(Scan::findLargestFilesStream(root, limit, {2, std::chrono::milliseconds(1), StreamBuffering::Unbounded}));
+        const auto snapshots = drainAll(Scan::findLargestFilesStream(
+            root, limit, {2, std::chrono::milliseconds(1), StreamBuffering::Unbounded}));
         ASSERT_FALSE(snapshots.empty());
         for (const auto& s : snapshots) EXPECT_TRUE(s.entries.empty());
         EXPECT_EQ(snapshots.back(), (ScanProgress{{}, count, count, false}));
@@ -158,7 +162,8 @@ TEST_F(LargestFilesScanTest, AWalkShorterThanOneTickGivesOnlyTheFinalSnapshot) {
     temp.writeFile("root/a", 5000, 'a');
     temp.writeFile("root/b/c", 100, 'c');
     const auto start = std::chrono::steady_clock::now();
-    const auto snapshots = drainAll(Scan::findLargestFilesStream(temp / "root", 10, {0, std::chrono::milliseconds(120), StreamBuffering::Unbounded}));
+    const auto snapshots = drainAll(Scan::findLargestFilesStream(
+        temp / "root", 10, {0, std::chrono::milliseconds(120), StreamBuffering::Unbounded}));
     if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(120)) {
         GTEST_SKIP() << "the machine was too busy to walk two files within one tick";
     }
@@ -176,7 +181,8 @@ TEST_F(LargestFilesScanTest, NoTickEverFollowsTheFinalSnapshot) {
     // A ticker that never sleeps races the end of every walk.
     int ticks = 0;
     for (int run = 0; run < 200; ++run) {
-        const auto snapshots = drainAll(Scan::findLargestFilesStream(root, 4, {2, std::chrono::nanoseconds(0), StreamBuffering::Unbounded}));
+        const auto snapshots = drainAll(Scan::findLargestFilesStream(
+            root, 4, {2, std::chrono::nanoseconds(0), StreamBuffering::Unbounded}));
         ASSERT_FALSE(snapshots.empty());
         const ScanProgress& last = snapshots.back();
         ASSERT_FALSE(last.isDiscovering) << "run " << run;
@@ -211,7 +217,8 @@ TEST_F(LargestFilesScanTest, StoppedWalkersStopWithinTheCheckInterval) {
     const int folders = 8;
     const int perFolder = 2500;
     for (int d = 0; d < folders; ++d) {
-        for (int f = 0; f < perFolder; ++f) temp.writeFile("root/d" + std::to_string(d) + "/f" + std::to_string(f), "");
+        for (int f = 0; f < perFolder; ++f)
+            temp.writeFile("root/d" + std::to_string(d) + "/f" + std::to_string(f), "");
     }
     const unsigned cores = 2;  // target 8: the eight folders are the units
     BoundedTopHeap heap(10);
@@ -230,10 +237,12 @@ TEST_F(LargestFilesScanTest, StoppedWalkersStopWithinTheCheckInterval) {
 TEST_F(LargestFilesScanTest, StoppingTheIterationEndsTheStreamWithoutAFurtherSnapshot) {
     TempDir temp;
     for (int d = 0; d < 10; ++d) {
-        for (int f = 0; f < 300; ++f) temp.writeFile("root/d" + std::to_string(d) + "/f" + std::to_string(f), "x");
+        for (int f = 0; f < 300; ++f)
+            temp.writeFile("root/d" + std::to_string(d) + "/f" + std::to_string(f), "x");
     }
     for (int run = 0; run < 5; ++run) {
-        const auto stream = Scan::findLargestFilesStream(temp / "root", 3, {2, std::chrono::nanoseconds(0), StreamBuffering::Unbounded});
+        const auto stream = Scan::findLargestFilesStream(
+            temp / "root", 3, {2, std::chrono::nanoseconds(0), StreamBuffering::Unbounded});
         const auto first = stream.next();
         ASSERT_TRUE(first.has_value());
         stream.cancel();

@@ -29,10 +29,13 @@ TEST(ParallelFor, RunsEveryIndexOnceOnSeveralThreads) {
     EXPECT_FALSE(ran);
 
     std::atomic<int> calls{0};
-    EXPECT_THROW(parallelFor(100, [&](std::size_t i) {
-                     calls.fetch_add(1);
-                     if (i == 3) throw std::runtime_error("boom");
-                 }, 4),
+    EXPECT_THROW(parallelFor(
+                     100,
+                     [&](std::size_t i) {
+                         calls.fetch_add(1);
+                         if (i == 3) throw std::runtime_error("boom");
+                     },
+                     4),
                  std::runtime_error);
     EXPECT_GE(calls.load(), 1);
 }
@@ -50,7 +53,8 @@ TEST(ParallelFor, PrioritiesArePerThreadAndInherited) {
         setCurrentThreadPriority(ThreadPriority::Utility);
         EXPECT_EQ(niceOfThisThread(), std::min(19, base + 5));
         std::vector<int> seen(64, -100);
-        parallelFor(seen.size(), [&](std::size_t i) { seen[i] = niceOfThisThread(); }, 4);
+        parallelFor(
+            seen.size(), [&](std::size_t i) { seen[i] = niceOfThisThread(); }, 4);
         for (int value : seen) EXPECT_EQ(value, std::min(19, base + 5));
     });
     worker.join();

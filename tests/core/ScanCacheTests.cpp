@@ -28,7 +28,7 @@ std::vector<Entry> listing(int size) {
 TEST(ScanCache, EvictsTheLeastRecentlyUsed) {
     ScanCache cache(48);
     for (int i = 1; i <= 48; ++i) cache.set(listing(i), folder(i));
-    ASSERT_TRUE(cache.get(folder(1)));  // A1 becomes the most recent
+    ASSERT_TRUE(cache.get(folder(1)));                   // A1 becomes the most recent
     EXPECT_FALSE(cache.get(FilePath("/data/missing")));  // a miss changes no order
     cache.set(listing(49), folder(49));
     EXPECT_TRUE(cache.get(folder(1)));

@@ -24,7 +24,9 @@
 namespace quillmere::testing {
 
 // root / "a/b" for fixture paths.
-inline FilePath operator/(const FilePath& folder, std::string_view relative) { return folder.appending(relative); }
+inline FilePath operator/(const FilePath& folder, std::string_view relative) {
+    return folder.appending(relative);
+}
 
 // Every value a stream yields, up to its end.
 template <class T>
@@ -41,7 +43,8 @@ inline int64_t oracleSize(const FilePath& folder) {
     std::set<std::pair<dev_t, ino_t>> linked;
     int64_t total = 0;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder.bytes(), fs::directory_options::skip_permission_denied, error);
+    for (auto it = fs::recursive_directory_iterator(folder.bytes(),
+                                                    fs::directory_options::skip_permission_denied, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0) continue;
@@ -89,14 +92,16 @@ public:
         temp.makeFolder("chain");
         int fd = ::open((temp / "chain").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         for (int level = 1; level <= levels; ++level) {
-            if (::mkdirat(fd, "d", 0755) != 0) throw std::system_error(errno, std::generic_category(), "mkdirat");
+            if (::mkdirat(fd, "d", 0755) != 0)
+                throw std::system_error(errno, std::generic_category(), "mkdirat");
             const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             ::close(fd);
             fd = next;
             if (level % 500 == 0 || level == levels) {
                 const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
                 const std::string data(1000, 'c');
-                if (file < 0 || ::write(file, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
+                if (file < 0 ||
+                    ::write(file, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
                     throw std::runtime_error("chain file");
                 }
                 ::close(file);

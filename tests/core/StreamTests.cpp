@@ -26,7 +26,7 @@ TEST(Stream, BufferingPolicies) {
         auto [stream, producer] = makeStream<int>(StreamBuffering::Unbounded);
         for (int i = 1; i <= 3; ++i) EXPECT_TRUE(producer.yield(i));
         producer.finish();
-        EXPECT_FALSE(producer.yield(4));  // refused after the end
+        EXPECT_FALSE(producer.yield(4));    // refused after the end
         EXPECT_FALSE(stream.isFinished());  // values still waiting
         EXPECT_EQ(drain(stream), (std::vector<int>{1, 2, 3}));
         EXPECT_TRUE(stream.isFinished());

@@ -4,13 +4,13 @@
 #include <QEvent>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QToolButton>
 
-#include "app/Colors.h"
-#include "app/SymbolIcon.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
 #include "app/Tools/BuildCaches/Ecosystem.h"
 #include "app/Tools/BuildCaches/ToggleMenuStyle.h"
+#include "app/Widgets/ToolbarButton.h"
 
 namespace quillmere {
 
@@ -20,7 +20,6 @@ FolderSearchView::Texts screenTexts() {
     FolderSearchView::Texts texts;
     texts.title = QStringLiteral("Caches de build");
     texts.foundNoun = QStringLiteral("dossiers");
-    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
     texts.countFormat = QStringLiteral("%1 trouvés · %2");
     texts.exportName = QStringLiteral("caches-de-build");
     texts.scanningMessage = QStringLiteral("Recherche des caches…");
@@ -70,7 +69,7 @@ QString BuildCachesView::symbol(const Entry& entry) {
 }
 
 BuildCachesView::BuildCachesView(BuildCachesViewModel& model, QWidget* parent)
-    : FolderSearchView(model, screenTexts(), tableOptions(), FoundFolderTable::actions({}), parent),
+    : FolderSearchView(model, screenTexts(), tableOptions(), EntryActions::revealing(), parent),
       model_(model) {
     // A menu of toggles that stays usable while a search runs; every item can be turned off.
     menu_ = new QMenu(this);
@@ -86,14 +85,10 @@ BuildCachesView::BuildCachesView(BuildCachesViewModel& model, QWidget* parent)
         connect(item, &QAction::toggled, this,
                 [this, ecosystem](bool on) { model_.setEcosystemEnabled(ecosystem, on); });
     }
-    menuButton_ = new QToolButton(this);
+    menuButton_ = new ToolbarButton(SymbolIcon::icon("line.3.horizontal.decrease.circle"), menuText(0), this);
     menuButton_->setObjectName(QStringLiteral("ecosystemButton"));
-    menuButton_->setIcon(SymbolIcon::icon("line.3.horizontal.decrease.circle"));
-    menuButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    menuButton_->setPopupMode(QToolButton::InstantPopup);
     menuButton_->setMenu(menu_);
     menuButton_->setToolTip(QStringLiteral("Choisir les écosystèmes à rechercher"));
-    menuButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     addToolbarControl(menuButton_);
 
     applyMenuColors();
@@ -116,7 +111,7 @@ void BuildCachesView::applyMenuColors() {
 void BuildCachesView::sync() {
     FolderSearchView::sync();
     const std::set<Ecosystem>& enabled = model_.enabledEcosystems();
-    menuButton_->setText(menuText(enabled.size()));
+    menuButton_->setFullText(menuText(enabled.size()));
     for (QAction* item : menu_->actions()) {
         const QSignalBlocker blocker(item);
         item->setChecked(enabled.contains(*Ecosystem::fromRawValue(item->data().toString())));

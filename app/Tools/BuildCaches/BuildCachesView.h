@@ -2,15 +2,15 @@
 
 #include <QString>
 
-#include "app/FolderSearchView.h"
+#include "app/Tools/FolderSearch/FolderSearchView.h"
 
 class QAction;
 class QMenu;
-class QToolButton;
 
 namespace quillmere {
 
 class BuildCachesViewModel;
+class ToolbarButton;
 
 // The screen of "Caches de build": the finders' screen with the ecosystem menu
 // ("Écosystèmes (6)", one tickable item per ecosystem) in the toolbar, and each found folder's
@@ -26,7 +26,7 @@ public:
     // name of no ecosystem.
     static QString symbol(const Entry& entry);
 
-    QToolButton* ecosystemButton() const { return menuButton_; }
+    ToolbarButton* ecosystemButton() const { return menuButton_; }
     QMenu* ecosystemMenu() const { return menu_; }
 
 protected:
@@ -37,7 +37,7 @@ private:
     void applyMenuColors();
 
     BuildCachesViewModel& model_;
-    QToolButton* menuButton_;
+    ToolbarButton* menuButton_;
     QMenu* menu_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/ChangeOnly.h"
+#include "app/ListTool/ChangeOnly.h"
 #include "app/Settings.h"
 
 namespace quillmere {
@@ -17,7 +17,10 @@ std::set<Ecosystem> allEcosystems() {
 }  // namespace
 
 BuildCachesViewModel::BuildCachesViewModel(QObject* parent)
-    : FolderSearchViewModel(parent), enabledEcosystems_(loadEcosystems()) {}
+    : BuildCachesViewModel(loadEcosystems(), parent) {}
+
+BuildCachesViewModel::BuildCachesViewModel(std::set<Ecosystem> enabled, QObject* parent)
+    : FolderSearchViewModel(Ecosystem::ruleNames(enabled), parent), enabledEcosystems_(std::move(enabled)) {}
 
 std::set<Ecosystem> BuildCachesViewModel::loadEcosystems() {
     const std::optional<QStringList> stored = Settings::buildCachesEcosystems();
@@ -35,6 +38,7 @@ void BuildCachesViewModel::setEnabledEcosystems(std::set<Ecosystem> ecosystems) 
     QStringList names;
     for (Ecosystem ecosystem : enabledEcosystems_) names << ecosystem.rawValue();
     Settings::setBuildCachesEcosystems(names);
+    setSearchedNames(Ecosystem::ruleNames(enabledEcosystems_));
     scan();
 }
 
@@ -46,10 +50,6 @@ void BuildCachesViewModel::setEcosystemEnabled(Ecosystem ecosystem, bool enabled
         changed.erase(ecosystem);
     }
     setEnabledEcosystems(std::move(changed));
-}
-
-std::set<std::string> BuildCachesViewModel::searchedNames() const {
-    return Ecosystem::ruleNames(enabledEcosystems_);
 }
 
 }  // namespace quillmere

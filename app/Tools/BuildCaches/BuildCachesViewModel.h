@@ -1,10 +1,9 @@
 #pragma once
 
 #include <set>
-#include <string>
 
-#include "app/FolderSearchViewModel.h"
 #include "app/Tools/BuildCaches/Ecosystem.h"
+#include "app/Tools/FolderSearch/FolderSearchViewModel.h"
 
 namespace quillmere {
 
@@ -35,10 +34,9 @@ public:
 signals:
     void enabledEcosystemsChanged();
 
-protected:
-    std::set<std::string> searchedNames() const override;
-
 private:
+    BuildCachesViewModel(std::set<Ecosystem> enabled, QObject* parent);
+
     std::set<Ecosystem> enabledEcosystems_;
 };
 

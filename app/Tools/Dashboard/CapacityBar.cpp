@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Colors.h"
+#include "app/Style/Colors.h"
 
 namespace quillmere {
 

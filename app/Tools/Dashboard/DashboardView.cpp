@@ -11,19 +11,21 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/Colors.h"
-#include "app/ContentUnavailableView.h"
-#include "app/DisplayText.h"
-#include "app/ElidedLabel.h"
 #include "app/FileKindStyle.h"
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "app/ScanProgressBar.h"
-#include "app/Spinner.h"
-#include "app/SymbolIcon.h"
+#include "app/Style/Colors.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
 #include "app/Tools/Dashboard/CapacityBar.h"
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "app/Tools/Dashboard/RingChart.h"
-#include "app/Typography.h"
+#include "app/Widgets/ContentUnavailableView.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/Spinner.h"
+#include "app/Widgets/ToolbarButton.h"
+#include "app/Widgets/ToolbarLayout.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
@@ -106,8 +108,9 @@ void removeRows(QLayout* rows) {
     }
 }
 
-QPushButton* symbolButton(const QString& symbol, const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(SymbolIcon::icon(symbol), text, parent);
+ToolbarButton* symbolButton(const QString& symbol, const QString& text, const QString& name,
+                            QWidget* parent) {
+    auto* button = new ToolbarButton(SymbolIcon::icon(symbol), text, parent);
     button->setObjectName(name);
     return button;
 }
@@ -170,22 +173,21 @@ DashboardView::DashboardView(DashboardViewModel& model, QWidget* parent) : ToolP
         previous = control;
     }
     applyColors();
-    sync();
+    syncNow();
 }
 
 QWidget* DashboardView::makeToolbar() {
     auto* toolbar = new QWidget(this);
-    auto* layout = new QHBoxLayout(toolbar);
+    auto* layout = new ToolbarLayout(toolbar);
     layout->setContentsMargins(toolbarPadding);
     layout->setSpacing(8);
-    layout->addWidget(headerLabel(QStringLiteral("Vue d'ensemble du disque"), toolbarSymbol_, toolbar), 0,
-                      Qt::AlignVCenter);
-    layout->addStretch(1);
+    layout->insertWidget(ToolbarLayout::Group::leading, -1,
+                         headerLabel(QStringLiteral("Vue d'ensemble du disque"), toolbarSymbol_, toolbar));
     refreshButton_ = symbolButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Actualiser"),
                                   QStringLiteral("refreshButton"), toolbar);
     refreshButton_->setToolTip(QStringLiteral("Recharger l'espace disque (instantané)"));
     connect(refreshButton_, &QPushButton::clicked, &model_, &DashboardViewModel::refresh);
-    layout->addWidget(refreshButton_, 0, Qt::AlignVCenter);
+    layout->insertWidget(ToolbarLayout::Group::trailing, -1, refreshButton_);
     return toolbar;
 }
 
@@ -347,6 +349,9 @@ QWidget* DashboardView::makeAnalysisSection() {
     analyzeButton_ = symbolButton(QStringLiteral("folder.badge.plus"), QStringLiteral("Analyser un dossier…"),
                                   QStringLiteral("analyzeFolderButton"), analysisButtons_);
     connect(analyzeButton_, &QPushButton::clicked, this, &DashboardView::chooseFolder);
+    // Whole or under the title: this header wraps rather than shortening its buttons.
+    for (ToolbarButton* button : {stopButton_, analyzeButton_})
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     buttons->addWidget(stopButton_, 0, Qt::AlignVCenter);
     buttons->addWidget(analyzeButton_, 0, Qt::AlignVCenter);
     header->addWidget(analysisButtons_, 1);
@@ -445,19 +450,7 @@ QWidget* DashboardView::makeLegendRow(const CategorySize& category) {
     return row;
 }
 
-void DashboardView::requestSync() {
-    if (syncPending_) return;
-    syncPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (syncPending_) sync();
-        },
-        Qt::QueuedConnection);
-}
-
 void DashboardView::sync() {
-    syncPending_ = false;
     syncOverview();
     syncAnalysis();
     if (pageWidth_ > 0) arrangeForWidth(pageWidth_);

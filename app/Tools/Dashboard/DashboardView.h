@@ -5,14 +5,13 @@
 #include <optional>
 #include <vector>
 
-#include "app/ToolPage.h"
+#include "app/Shell/ToolPage.h"
 #include "core/FolderSummary.h"
 #include "core/VolumeUsage.h"
 
 class QBoxLayout;
 class QFrame;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -23,6 +22,7 @@ class ElidedLabel;
 class DashboardViewModel;
 class RingChart;
 class Spinner;
+class ToolbarButton;
 
 // The Dashboard's screen: a header row with "Actualiser", then one scrolling page holding the disk
 // overview (the home volume's ring, its used, free and total space, a bar per other volume) and,
@@ -35,16 +35,13 @@ public:
 
     DashboardViewModel& model() const { return model_; }
 
-    // Brings every part of the screen up to the model now (model changes do it once per turn of
-    // the event loop).
-    void sync();
-
     // "%lld % utilisé": the used share in whole percent, cut toward zero; 0 for a total below 1.
     static int usedPercent(const VolumeUsage& volume);
     // A legend row's "%lld %": the fraction in whole percent, cut toward zero.
     static int sharePercent(double fraction);
 
 protected:
+    void sync() override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,7 +57,6 @@ private:
     QWidget* makeVolumeRow(const VolumeUsage& volume);
     QWidget* makeLegendRow(const CategorySize& category);
 
-    void requestSync();
     void syncOverview();
     void syncOtherVolumes();
     void syncAnalysis();
@@ -70,9 +66,8 @@ private:
     void arrangeForWidth(int pageWidth);
 
     DashboardViewModel& model_;
-    bool syncPending_ = false;
 
-    QPushButton* refreshButton_;
+    ToolbarButton* refreshButton_;
     QLabel* toolbarSymbol_;
     QScrollArea* scroll_;
     std::vector<QFrame*> dividers_;
@@ -105,8 +100,8 @@ private:
     QWidget* analysisTitle_;
     QWidget* analysisButtons_;
     QLabel* analysisSymbol_;
-    QPushButton* stopButton_;
-    QPushButton* analyzeButton_;
+    ToolbarButton* stopButton_;
+    ToolbarButton* analyzeButton_;
     QLabel* hint_;
     QWidget* scanningRow_;
     Spinner* spinner_;

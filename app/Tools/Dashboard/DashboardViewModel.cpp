@@ -1,9 +1,7 @@
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 
-#include "app/ChangeOnly.h"
-#include "app/DisplayText.h"
-#include "app/Platform.h"
-#include "app/RecentFolders.h"
+#include "app/ListTool/ChangeOnly.h"
+#include "app/Style/DisplayText.h"
 #include "core/VolumeInfo.h"
 
 namespace quillmere {
@@ -14,6 +12,9 @@ DashboardViewModel::VolumeSource DashboardViewModel::VolumeSource::system() {
 
 DashboardViewModel::DashboardViewModel(VolumeSource volumeSource, QObject* parent)
     : QObject(parent),
+      opener_([this](const QString& message) { setAnalysisState(AnalysisState::error(message)); },
+              [this](const FilePath& folder) { startAnalysis(folder); },
+              FolderOpener::EmptyPick::changesNothing),
       volumeSource_(std::move(volumeSource)),
       streamSource_([](const FilePath& folder) { return FolderAnalyzer::stream(folder); }) {
     refresh();
@@ -21,8 +22,6 @@ DashboardViewModel::DashboardViewModel(VolumeSource volumeSource, QObject* paren
 
 // The receiver goes first: its walk stops and nothing more reaches this model.
 DashboardViewModel::~DashboardViewModel() { scanTask_.reset(); }
-
-void DashboardViewModel::setVolumeSource(VolumeSource source) { volumeSource_ = std::move(source); }
 
 void DashboardViewModel::setStreamSource(StreamSource source) { streamSource_ = std::move(source); }
 
@@ -33,20 +32,12 @@ void DashboardViewModel::refresh() {
     emit mainVolumeChanged();
 }
 
-void DashboardViewModel::handleImport(const FolderChoice& choice) {
-    if (choice.error) {
-        setAnalysisState(AnalysisState::error(QStringLiteral("Sélection impossible : ") + *choice.error));
-        return;
-    }
-    if (!choice.folders.empty()) analyze(choice.folders.front());
-}
+void DashboardViewModel::handleImport(const FolderChoice& choice) { opener_.handleImport(choice); }
 
-void DashboardViewModel::analyze(const FilePath& folder) {
-    // The access of the previous folder ends before the new one starts, also for the same folder.
-    scopedRoot_.reset();
-    scopedRoot_.emplace(folder);
+void DashboardViewModel::analyze(const FilePath& folder) { opener_.open(folder); }
+
+void DashboardViewModel::startAnalysis(const FilePath& folder) {
     setAnalyzedFolder(DisplayText::of(folder.lastComponent()));
-    RecentFolders::shared().add(folder);
 
     // The previous walk is stopped before anything of the new one is shown.
     scanTask_.reset();

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/FolderAccessScope.h"
-#include "app/StreamReceiver.h"
+#include "app/ListTool/FolderOpener.h"
+#include "app/ListTool/StreamReceiver.h"
 #include "core/CategorySize.h"
 #include "core/FilePath.h"
 #include "core/FolderAnalyzer.h"
@@ -92,8 +92,6 @@ public:
     // The category's share of the summary's bytes; 0 without a summary or when it has no bytes.
     double fraction(const CategorySize& category) const;
 
-    // Replaces where the capacities come from (takes effect at the next refresh).
-    void setVolumeSource(VolumeSource source);
     // Replaces the breakdown stream (the core's FolderAnalyzer::stream by default).
     void setStreamSource(StreamSource source);
 
@@ -110,6 +108,8 @@ private:
     void setSummary(std::optional<FolderSummary> summary);
     void setAnalysisScanned(int64_t scanned);
     void setAnalyzedFolder(QString folder);
+    // The walk of a folder just opened.
+    void startAnalysis(const FilePath& folder);
     void apply(const FolderAnalyzer::Progress& progress);
     void finishAnalysis();
 
@@ -119,7 +119,7 @@ private:
     std::optional<FolderSummary> summary_;
     int64_t analysisScanned_ = 0;
     QString analyzedFolder_;
-    std::optional<FolderAccessScope> scopedRoot_;
+    FolderOpener opener_;
     // The analysis started last; replacing or destroying it stops that walk, and nothing of it is
     // applied afterwards.
     std::unique_ptr<StreamReceiver<FolderAnalyzer::Progress>> scanTask_;

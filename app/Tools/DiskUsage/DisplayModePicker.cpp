@@ -8,9 +8,9 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 
-#include "app/Colors.h"
+#include "app/Style/Colors.h"
 
-#include "app/SymbolIcon.h"
+#include "app/Style/SymbolIcon.h"
 
 namespace quillmere {
 

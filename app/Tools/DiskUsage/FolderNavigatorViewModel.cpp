@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/ChangeOnly.h"
-#include "app/DisplayText.h"
-#include "app/RecentFolders.h"
+#include "app/ListTool/ChangeOnly.h"
+#include "app/Style/DisplayText.h"
 
 namespace quillmere {
 
 FolderNavigatorViewModel::FolderNavigatorViewModel(QObject* parent)
     : QObject(parent),
+      opener_([this](const QString& message) { setState(State::error(message)); },
+              [this](const FilePath& root) { openRoot(root); }),
       streamSource_([](const FilePath& folder, bool useCache) {
           return FileScanner::directEntriesStream(folder, useCache);
       }),
@@ -69,21 +70,14 @@ std::vector<BreadcrumbItem> FolderNavigatorViewModel::breadcrumb() const {
 
 // ---- Operations -------------------------------------------------------------------------------
 
-void FolderNavigatorViewModel::handleImport(const FolderChoice& choice) {
-    if (const std::optional<QString> failure = choice.failure()) {
-        setState(State::error(*failure));
-        return;
-    }
-    open(choice.folders.front());
-}
+void FolderNavigatorViewModel::handleImport(const FolderChoice& choice) { opener_.handleImport(choice); }
 
-void FolderNavigatorViewModel::open(const FilePath& root) {
-    scopedRoot_.reset();
-    scopedRoot_.emplace(root);
+void FolderNavigatorViewModel::open(const FilePath& root) { opener_.open(root); }
+
+void FolderNavigatorViewModel::openRoot(const FilePath& root) {
     setRootURL(root);
     history_.clear();
     emit historyChanged();
-    RecentFolders::shared().add(root);
     navigate(root, true);
 }
 
@@ -207,7 +201,7 @@ void FolderNavigatorViewModel::navigate(FilePath folder, bool useCache) {
     scanTask_ = std::make_unique<StreamReceiver<FileScanner::ScanProgress>>(
         streamSource_(folder, useCache),
         [this](FileScanner::ScanProgress snapshot) { apply(std::move(snapshot)); },
-        [this, folder] { complete(folder); }, true);
+        [this, folder] { finishScan(folder); }, true);
 }
 
 void FolderNavigatorViewModel::apply(FileScanner::ScanProgress snapshot) {
@@ -216,7 +210,7 @@ void FolderNavigatorViewModel::apply(FileScanner::ScanProgress snapshot) {
     setScanTotal(snapshot.total);
 }
 
-void FolderNavigatorViewModel::complete(const FilePath& folder) {
+void FolderNavigatorViewModel::finishScan(const FilePath& folder) {
     // The listing may have stored what it measured before the disk changed under it.
     if (changedDuringListing_) {
         changedDuringListing_ = false;

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/BreadcrumbItem.h"
-#include "app/DeletionBatch.h"
 #include "app/DeletionFlow.h"
-#include "app/FolderAccessScope.h"
-#include "app/Platform.h"
-#include "app/ScanDeletions.h"
-#include "app/StreamReceiver.h"
-#include "app/ToolState.h"
+#include "app/ListTool/DeletionBatch.h"
+#include "app/ListTool/FolderOpener.h"
+#include "app/ListTool/ScanDeletions.h"
+#include "app/ListTool/StreamReceiver.h"
+#include "app/ListTool/ToolState.h"
+#include "app/Platform/Platform.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 #include "core/FileScanner.h"
@@ -64,6 +64,7 @@ public:
     int64_t scanTotal() const { return scanTotal_; }
     const std::optional<QString>& statusMessage() const { return statusMessage_; }
     const std::optional<UndoableDeletion>& undoable() const { return undoable_; }
+    bool canUndo() const { return undoable_.has_value(); }
     const QString& searchText() const { return searchText_; }
     void setSearchText(const QString& text);
     // While a deletion or an undo runs on: how far it got. Nothing else can be deleted meanwhile.
@@ -123,9 +124,13 @@ signals:
     void deletionProgressChanged();
 
 private:
+    // What opening a folder does once its access is held: it becomes the root, shown afresh.
+    void openRoot(const FilePath& root);
     void navigate(FilePath folder, bool useCache);  // by value: callers may pass a listed entry's path
     void apply(FileScanner::ScanProgress snapshot);
-    void complete(const FilePath& folder);
+    void finishScan(const FilePath& folder);
+    // Drops the current folder's listing and the cached sizes. Kept with the model's operations,
+    // though nothing calls it: the deletions and undos drop more, through forgetListingsOfBatch().
     void invalidateCurrent();
     void finishDeletion(DeletionOutcome outcome, uint64_t listing, const FilePath& folder);
     void finishRestore(RestoreOutcome restored, uint64_t listing, const FilePath& folder);
@@ -152,7 +157,7 @@ private:
     std::optional<UndoableDeletion> undoable_;
     QString searchText_;
     std::vector<FilePath> history_;
-    std::optional<FolderAccessScope> scopedRoot_;
+    FolderOpener opener_;
     std::unique_ptr<StreamReceiver<FileScanner::ScanProgress>> scanTask_;
 
     // What was deleted while the current listing runs, kept out of its later snapshots; and whether

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/Colors.h"
+#include "app/Style/Colors.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
 #include "app/Tools/Duplicates/DuplicateRowDelegate.h"
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/EntryActions.h"
-#include "app/SelectionSet.h"
+#include "app/ListTool/EntryActions.h"
+#include "app/ListTool/SelectionSet.h"
 #include "core/DuplicateGroup.h"
 
 namespace quillmere {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/DisplayText.h"
-#include "app/EntryTableModel.h"
 #include "app/FileKindStyle.h"
+#include "app/ListTool/EntryTableModel.h"
+#include "app/Style/DisplayText.h"
 #include "core/FileKind.h"
 #include "core/SizeFormatter.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/SelectionSet.h"
+#include "app/ListTool/SelectionSet.h"
 #include "core/DuplicateGroup.h"
 #include "core/Entry.h"
 

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "app/CellPanel.h"
-#include "app/Colors.h"
-#include "app/SelectionCheckboxDelegate.h"
+#include "app/ListTool/SelectionCheckboxDelegate.h"
+#include "app/Style/Colors.h"
+#include "app/Style/Typography.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
-#include "app/Typography.h"
+#include "app/Widgets/CellPanel.h"
 
 namespace quillmere {
 

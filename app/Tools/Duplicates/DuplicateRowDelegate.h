@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-#include "app/EntryLabelDelegate.h"
+#include "app/ListTool/EntryLabelDelegate.h"
 
 namespace quillmere {
 

@@ -4,31 +4,25 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
-#include "app/Colors.h"
-#include "app/ContentUnavailableView.h"
-#include "app/DeleteConfirmation.h"
-#include "app/ElidedLabel.h"
-#include "app/ElidingButton.h"
-#include "app/EntryActions.h"
 #include "app/ExportButton.h"
-#include "app/Platform.h"
-#include "app/RecentFolders.h"
+#include "app/ListTool/EntryActions.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/SelectionBar.h"
-#include "app/SelectionSet.h"
-#include "app/Spinner.h"
-#include "app/SymbolIcon.h"
-#include "app/ToolWelcome.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
 #include "app/Tools/Duplicates/DuplicateGroupList.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
-#include "app/Typography.h"
+#include "app/Widgets/ContentUnavailableView.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/Spinner.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
@@ -63,6 +57,21 @@ QWidget* makeWarningRow(QWidget* parent) {
     return row;
 }
 
+ListToolFrame::Texts screenTexts() {
+    ListToolFrame::Texts texts;
+    texts.title = QStringLiteral("Doublons");
+    texts.stopHelp = QStringLiteral("Interrompre la recherche");
+    texts.exportName = QStringLiteral("doublons");
+    texts.welcomeIcon = QStringLiteral("doc.on.doc");
+    texts.welcomeTitle = QStringLiteral("Repérez les fichiers en double");
+    texts.welcomeMessage = QStringLiteral(
+        "Choisissez un dossier pour trouver les fichiers au contenu identique (comparés par empreinte) et "
+        "récupérer l'espace gaspillé. La recherche se concentre sur les gros fichiers (seuil réglable) pour "
+        "rester rapide.");
+    texts.welcomeHint = QStringLiteral("Astuce : visez un dossier ciblé plutôt que tout le disque.");
+    return texts;
+}
+
 }  // namespace
 
 QString DuplicatesView::countText(std::size_t groups, int64_t wasted) {
@@ -83,29 +92,42 @@ QString DuplicatesView::noDuplicateText(int64_t minimumSize) {
 }
 
 DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
-    : ListToolFrame(parent), model_(model) {
-    setTitle(QStringLiteral("Doublons"));
-    setSearchPrompt(QStringLiteral("Filtrer par chemin"));
-    setSearchText(model_.searchText());
-    connect(this, &ToolPage::searchTextChanged, &model_, &DuplicatesViewModel::setSearchText);
+    : ListToolFrame(
+          model, screenTexts(), [&model] { return model.allEntries(); }, parent),
+      model_(model) {
+    makeMinimumSizePicker();
+    warning_ = makeWarningRow(this);
+    setNotice(warning_);
+    tickCopies();
+    makeProgressDisplay();
+    setScanningContent(progress_);
 
-    selection_ = new SelectionSet(this);
-    confirmation_ =
-        new DeleteConfirmation(this, [this](const std::unordered_set<FilePath>& urls, bool permanently) {
-            performDeletion(urls, permanently);
-        });
+    EntryActions actions = EntryActions::revealing();
+    actions.onDelete = [this](const Entry& copy) { listSelection().requestDeletion(copy); };
+    actions.canDelete = [this] { return listSelection().canDelete(); };
+    list_ = new DuplicateGroupList(selection(), std::move(actions), this);
+    connect(list_->groupModel(), &DuplicateGroupListModel::copyToggled, this,
+            [this](const FilePath& url, bool) { carriedOver_.erase(url); });
 
-    // In the narrowest window the folder button shortens its label before anything is cut.
-    choose_ =
-        new ElidingButton(SymbolIcon::icon("folder.badge.plus"), QStringLiteral("Choisir un dossier"), this);
-    choose_->setObjectName(QStringLiteral("chooseFolderButton"));
-    connect(choose_, &QPushButton::clicked, this, &DuplicatesView::chooseFolder);
+    noDuplicate_ =
+        new ContentUnavailableView(QStringLiteral("checkmark.seal"), QStringLiteral("Aucun doublon"),
+                                   noDuplicateText(model_.minimumSize()), this);
+    noDuplicate_->setObjectName(QStringLiteral("noDuplicateView"));
+    for (QWidget* content : {static_cast<QWidget*>(list_), static_cast<QWidget*>(noDuplicate_)}) {
+        addContent(content);
+    }
 
-    stop_ = new QPushButton(SymbolIcon::icon("stop.circle"), QStringLiteral("Arrêter"), this);
-    stop_->setObjectName(QStringLiteral("stopButton"));
-    stop_->setToolTip(QStringLiteral("Interrompre la recherche"));
-    connect(stop_, &QPushButton::clicked, &model_, &DuplicatesViewModel::cancelScan);
+    connect(&model_, &DuplicatesViewModel::groupsChanged, this, [this] { ++groupsVersion_; });
+    for (auto signal : {&DuplicatesViewModel::groupsChanged, &DuplicatesViewModel::scannedChanged,
+                        &DuplicatesViewModel::isHashingChanged, &DuplicatesViewModel::truncatedChanged,
+                        &DuplicatesViewModel::minimumSizeChanged, &DuplicatesViewModel::canUndoChanged}) {
+        connect(&model_, signal, this, &ToolPage::requestSync);
+    }
+    updateColors();
+    syncNow();
+}
 
+void DuplicatesView::makeMinimumSizePicker() {
     const QString sizeHelp =
         QStringLiteral("Ne chercher que les doublons d'au moins cette taille (plus rapide)");
     auto* sizeTitle = new QLabel(QStringLiteral("Taille mini"), this);
@@ -123,61 +145,33 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
     // activated, not currentIndexChanged: choosing the shown size again is an assignment too.
     connect(minimumSize_, &QComboBox::activated, this,
             [this](int index) { model_.setMinimumSize(minimumSize_->itemData(index).toLongLong()); });
+    addToolbarControl(sizeTitle);
+    addToolbarControl(minimumSize_);
+}
 
-    export_ = new ExportButton({}, QStringLiteral("doublons"), this);
-    export_->setObjectName(QStringLiteral("exportButton"));
-    reportFailuresOf(export_);
-    count_ = new ElidedLabel(QString(), this);
-    count_->setFont(Typography::monospacedDigits(Typography::font(TextStyle::Body)));
-    count_->setObjectName(QStringLiteral("countLabel"));
-    // In a narrow window the count gives way first; the other buttons keep their whole labels.
-    for (QPushButton* button : {stop_, static_cast<QPushButton*>(export_)}) {
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
+void DuplicatesView::tickCopies() {
+    // "Cocher les doublons" keeps one copy per group, and a deletion never takes every copy of a
+    // group through ticks carried over from another list.
+    listSelection().bar().setTexts({QStringLiteral("Cochez les copies à supprimer"),
+                                    QStringLiteral("Cocher les doublons (garder 1 par groupe)"),
+                                    QStringLiteral("Tout décocher")});
+    listSelection().setSelectAll([this] {
+        carriedOver_.clear();
+        selection().replace(model_.redundantURLs());
+    });
+    listSelection().setDeleteSelected([this](const std::unordered_set<FilePath>& urls, bool permanently) {
+        model_.deleteSelected(keepingCarriedOverGroups(urls), permanently);
+    });
+    connect(&selection(), &SelectionSet::changed, this, [this] {
+        if (selection().empty()) carriedOver_.clear();
+    });
+    connect(&model_, &DuplicatesViewModel::stateChanged, this, [this] {
+        // Whatever is ticked now was ticked on another list than the one this search brings.
+        if (model_.state().isScanning()) carriedOver_ = selection().paths();
+    });
+}
 
-    QHBoxLayout* bar = toolbar();
-    bar->addWidget(choose_, 0, Qt::AlignVCenter);
-    bar->addWidget(stop_, 0, Qt::AlignVCenter);
-    bar->addWidget(sizeTitle, 0, Qt::AlignVCenter);
-    bar->addWidget(minimumSize_, 0, Qt::AlignVCenter);
-    bar->addStretch(1);
-    bar->addWidget(export_, 0, Qt::AlignVCenter);
-    bar->addWidget(count_, 0, Qt::AlignVCenter);
-    bar->setStretchFactor(count_, 0);
-
-    warning_ = makeWarningRow(this);
-    setNotice(warning_);
-
-    selectionBar_ = new SelectionBar(
-        0, 0,
-        [this] {
-            carriedOver_.clear();
-            selection_->replace(model_.redundantURLs());
-        },
-        [this] { clearTicks(); },
-        [this] {
-            if (!model_.isDeleting()) confirmation_->request(PendingDeletion::many(selectedEntries()));
-        },
-        this);
-    selectionBar_->setObjectName(QStringLiteral("selectionBar"));
-    selectionBar_->setTexts({QStringLiteral("Cochez les copies à supprimer"),
-                             QStringLiteral("Cocher les doublons (garder 1 par groupe)"),
-                             QStringLiteral("Tout décocher")});
-    setSelectionBar(selectionBar_);
-
-    welcome_ = new ToolWelcome(
-        QStringLiteral("doc.on.doc"), QStringLiteral("Repérez les fichiers en double"),
-        QStringLiteral("Choisissez un dossier pour trouver les fichiers au contenu identique (comparés par "
-                       "empreinte) et récupérer l'espace gaspillé. La recherche se concentre sur les gros "
-                       "fichiers (seuil réglable) pour rester rapide."),
-        QStringLiteral("Astuce : visez un dossier ciblé plutôt que tout le disque."),
-        QStringLiteral("Choisir un dossier"), [this] { chooseFolder(); }, Colors::accent(palette()),
-        RecentFolders::shared().urls(), [this](const FilePath& folder) { model_.open(folder); }, this);
-    welcome_->setObjectName(QStringLiteral("welcome"));
-    // A stopped search comes back to the welcome: it lists the folder just opened.
-    connect(&RecentFolders::shared(), &RecentFolders::pathsChanged, welcome_,
-            [this] { welcome_->setRecents(RecentFolders::shared().urls()); });
-
+void DuplicatesView::makeProgressDisplay() {
     progress_ = new QWidget(this);
     progress_->setObjectName(QStringLiteral("progressDisplay"));
     progressText_ = Typography::label(QString(), TextStyle::Body, progress_, Colors::secondary(palette()));
@@ -188,52 +182,13 @@ DuplicatesView::DuplicatesView(DuplicatesViewModel& model, QWidget* parent)
                                       TextStyle::Caption, progress_);
     progressHint_->setObjectName(QStringLiteral("progressHint"));
     progressHint_->setAlignment(Qt::AlignCenter);
-    auto* progressLayout = new QVBoxLayout(progress_);
-    progressLayout->setSpacing(12);
-    progressLayout->addStretch(1);
-    progressLayout->addWidget(new Spinner(Spinner::Size::regular, progress_), 0, Qt::AlignHCenter);
-    progressLayout->addWidget(progressText_, 0, Qt::AlignHCenter);
-    progressLayout->addWidget(progressHint_, 0, Qt::AlignHCenter);
-    progressLayout->addStretch(1);
-
-    EntryActions actions;
-    actions.onActivate = [](const Entry& copy) { EntryActions::reveal(copy); };
-    actions.deleteTitle = QStringLiteral("Supprimer…");
-    actions.separatorBeforeDelete = false;
-    actions.onDelete = [this](const Entry& copy) {
-        if (!model_.isDeleting()) confirmation_->request(PendingDeletion::single(copy));
-    };
-    actions.canDelete = [this] { return !model_.isDeleting(); };
-    list_ = new DuplicateGroupList(*selection_, std::move(actions), this);
-    connect(list_->groupModel(), &DuplicateGroupListModel::copyToggled, this,
-            [this](const FilePath& url, bool) { carriedOver_.erase(url); });
-
-    noDuplicate_ =
-        new ContentUnavailableView(QStringLiteral("checkmark.seal"), QStringLiteral("Aucun doublon"),
-                                   noDuplicateText(model_.minimumSize()), this);
-    noDuplicate_->setObjectName(QStringLiteral("noDuplicateView"));
-
-    connect(&model_, &DuplicatesViewModel::groupsChanged, this, [this] { ++groupsVersion_; });
-    connect(&model_, &DuplicatesViewModel::stateChanged, this, [this] {
-        // Whatever is ticked now was ticked on another list than the one this search brings.
-        if (model_.state().isScanning()) carriedOver_ = selection_->paths();
-    });
-    for (auto signal : {&DuplicatesViewModel::stateChanged, &DuplicatesViewModel::groupsChanged,
-                        &DuplicatesViewModel::statusMessageChanged, &DuplicatesViewModel::scannedChanged,
-                        &DuplicatesViewModel::isHashingChanged, &DuplicatesViewModel::truncatedChanged,
-                        &DuplicatesViewModel::searchTextChanged, &DuplicatesViewModel::minimumSizeChanged,
-                        &DuplicatesViewModel::canUndoChanged}) {
-        connect(&model_, signal, this, &ListToolFrame::requestSync);
-    }
-    connect(selection_, &SelectionSet::changed, this, &ListToolFrame::requestSync);
-    connect(&model_, &DuplicatesViewModel::deletionProgressChanged, this,
-            [this] { setDeletionProgress(model_.deletionProgress()); });
-    for (QWidget* content : {static_cast<QWidget*>(welcome_), progress_, static_cast<QWidget*>(list_),
-                             static_cast<QWidget*>(noDuplicate_)}) {
-        addContent(content);
-    }
-    updateColors();
-    syncNow();
+    auto* layout = new QVBoxLayout(progress_);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    layout->addWidget(new Spinner(Spinner::Size::regular, progress_), 0, Qt::AlignHCenter);
+    layout->addWidget(progressText_, 0, Qt::AlignHCenter);
+    layout->addWidget(progressHint_, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
 }
 
 void DuplicatesView::changeEvent(QEvent* event) {
@@ -247,27 +202,12 @@ void DuplicatesView::updateColors() {
         symbol->setPixmap(SymbolIcon::pixmap("exclamationmark.triangle.fill", warningSymbolSize,
                                              Colors::named(NamedColor::Orange, colors), devicePixelRatioF()));
     }
-    Typography::setTextColor(count_, Colors::secondary(colors));
     Typography::setTextColor(progressText_, Colors::secondary(colors));
     Typography::setTextColor(progressHint_, Colors::named(NamedColor::TertiaryLabel, colors));
 }
 
-void DuplicatesView::chooseFolder() {
-    QPointer<DuplicatesView> self(this);
-    Platform::current().chooseFolder(this, [self](const FolderChoice& choice) {
-        if (!self) return;
-        self->clearTicks();
-        self->model_.handleImport(choice);
-    });
-}
-
-void DuplicatesView::clearTicks() {
-    carriedOver_.clear();
-    selection_->clear();
-}
-
-void DuplicatesView::performDeletion(const std::unordered_set<FilePath>& urls, bool permanently) {
-    if (model_.isDeleting()) return;  // the model would refuse it: the ticks stay
+std::unordered_set<FilePath> DuplicatesView::keepingCarriedOverGroups(
+    const std::unordered_set<FilePath>& urls) const {
     std::unordered_set<FilePath> confirmed = urls;
     for (const DuplicateGroup& group : model_.groups()) {
         const auto asked = [&](const Entry& copy) { return confirmed.contains(copy.url); };
@@ -277,27 +217,15 @@ void DuplicatesView::performDeletion(const std::unordered_set<FilePath>& urls, b
             confirmed.erase(DuplicatesViewModel::keptCopy(group).url);
         }
     }
-    model_.deleteSelected(confirmed, permanently);
-    clearTicks();
-}
-
-std::vector<Entry> DuplicatesView::selectedEntries() const {
-    std::vector<Entry> ticked;
-    if (selection_->empty()) return ticked;
-    for (const DuplicateGroup& group : model_.groups()) {
-        for (const Entry& copy : group.entries) {
-            if (selection_->contains(copy.url)) ticked.push_back(copy);
-        }
-    }
-    return ticked;
+    return confirmed;
 }
 
 int64_t DuplicatesView::selectedSize() const {
     int64_t total = 0;
-    if (selection_->empty()) return total;
+    if (selection().empty()) return total;
     for (const DuplicateGroup& group : model_.groups()) {
         for (const Entry& copy : group.entries) {
-            if (selection_->contains(copy.url)) total += copy.sizeBytes;
+            if (selection().contains(copy.url)) total += copy.sizeBytes;
         }
     }
     return total;
@@ -308,56 +236,34 @@ bool DuplicatesView::showsSelectionBar() const {
 }
 
 void DuplicatesView::sync() {
+    syncFrame();
     const ToolState& state = model_.state();
     const bool scanning = state.isScanning();
     const bool found = state.isLoaded() && !model_.groups().empty();
 
-    choose_->setEnabled(!scanning);
-    stop_->setVisible(scanning);
     {
         // A stored size that is not offered shows no current choice.
         const QSignalBlocker blocker(minimumSize_);
         minimumSize_->setCurrentIndex(
             minimumSize_->findData(QVariant::fromValue(qlonglong(model_.minimumSize()))));
     }
-    export_->setVisible(found);
-    count_->setVisible(found);
     if (found) {
         if (exportedVersion_ != groupsVersion_) {
             // The copies as the list shows them: the search's modification times stay out of the file.
             std::vector<Entry> copies = model_.allEntries();
             for (Entry& copy : copies) copy.modifiedAt.reset();
-            export_->setEntries(std::move(copies));
+            exportButton()->setEntries(std::move(copies));
             exportedVersion_ = groupsVersion_;
         }
-        count_->setText(countText(model_.groups().size(), model_.totalWasted()));
-        count_->setToolTip(count_->text());
+        setCount(countText(model_.groups().size(), model_.totalWasted()));
+    } else {
+        setCount(std::nullopt);
     }
-
-    StatusBanner::Undo undo;
-    if (model_.canUndo()) undo = [this] { model_.undoDeletion(); };
-    setStatus(model_.statusMessage(), std::move(undo));
-    setDeletionProgress(model_.deletionProgress());
     setNoticeVisible(model_.truncated());
+    listSelection().syncBar(showsSelectionBar(), selectedSize());
 
-    setSelectionBarVisible(showsSelectionBar());
-    if (showsSelectionBar()) {
-        const auto count = int64_t(selection_->size());
-        const int64_t size = selectedSize();
-        selectionBar_->setDeleteAllowed(!model_.isDeleting());
-        // Redrawing the bar renders its symbol again: only for a change.
-        if (count != selectionBar_->selectedCount() || size != selectionBar_->selectedSize()) {
-            selectionBar_->setSelection(count, size);
-        }
-    }
-
-    if (state.isIdle()) {
-        showContent(welcome_);
-    } else if (state.isError()) {
-        showError(state.message);
-    } else if (scanning) {
-        progressText_->setText(progressText(model_.isHashing(), model_.scanned()));
-        showContent(progress_);
+    if (showStateContent(state, false)) {
+        if (scanning) progressText_->setText(progressText(model_.isHashing(), model_.scanned()));
     } else if (found) {
         if (shownVersion_ != groupsVersion_ || shownSearchText_ != model_.searchText()) {
             list_->setGroups(model_.filteredGroups());

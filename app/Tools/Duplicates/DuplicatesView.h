@@ -4,31 +4,24 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/ListToolFrame.h"
+#include "app/ListTool/ListToolFrame.h"
 #include "core/Entry.h"
 #include "core/FilePath.h"
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace quillmere {
 
 class ContentUnavailableView;
-class DeleteConfirmation;
 class DuplicateGroupList;
 class DuplicatesViewModel;
-class ElidedLabel;
-class ExportButton;
-class SelectionBar;
-class SelectionSet;
-class ToolWelcome;
 
-// The screen of "Doublons" over its model: the toolbar (folder button, "Arrêter", "Taille mini",
-// export and the count of groups), the banner of the last deletion, the warning of a search that
-// stopped at a limit, the bar of ticked copies and the content of the model's state (welcome,
-// progress, the groups, "Aucun doublon", the error). The ticks and a pending confirmation are this
-// view's own and start afresh each time the view is built.
+// The screen of "Doublons" over its model: the list tools' frame with "Taille mini" in the toolbar
+// and, once groups are found, export and the count of groups; the warning of a search that stopped
+// at a limit in the notice row, the bar of ticked copies (shown once groups are found; its trash
+// takes every ticked copy, whatever the filter) and the content of the model's state (welcome, the
+// search's progress, the groups, "Aucun doublon", the error).
 //
 // Ticks survive a new search. So that ticks carried over from an earlier list can never take every
 // copy of a group of the new one, a group whose every copy is to go loses them all only when each
@@ -39,13 +32,11 @@ class DuplicatesView : public ListToolFrame {
 public:
     explicit DuplicatesView(DuplicatesViewModel& model, QWidget* parent = nullptr);
 
-    // The ticked copies still in some group, in the model's order, whatever the search text.
-    std::vector<Entry> selectedEntries() const;
+    // The size of the ticked copies still in some group, whatever the search text
+    // (selectedEntries() gives the copies).
     int64_t selectedSize() const;
     bool showsSelectionBar() const;
 
-    SelectionSet& selection() const { return *selection_; }
-    DeleteConfirmation& confirmation() const { return *confirmation_; }
     DuplicateGroupList* groupList() const { return list_; }
 
     // "12 groupes · 3,4 Go récupérables".
@@ -60,25 +51,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // "Taille mini" and its picker, in the toolbar.
+    void makeMinimumSizePicker();
+    // The copies' selection bar and what ticks carried over from another list may delete.
+    void tickCopies();
+    // What the content shows while a search runs, in place of the scanning view.
+    void makeProgressDisplay();
     void updateColors();
-    void chooseFolder();
-    void performDeletion(const std::unordered_set<FilePath>& urls, bool permanently);
-    void clearTicks();
+    // The confirmed copies, less the kept copy of every group that they would empty through a tick
+    // carried over from an earlier list.
+    std::unordered_set<FilePath> keepingCarriedOverGroups(const std::unordered_set<FilePath>& urls) const;
 
     DuplicatesViewModel& model_;
-    SelectionSet* selection_;
-    DeleteConfirmation* confirmation_;
     // Ticks that were there when the current search started, and not ticked again by hand since.
     std::unordered_set<FilePath> carriedOver_;
 
-    QPushButton* choose_;
-    QPushButton* stop_;
     QComboBox* minimumSize_;
-    ExportButton* export_;
-    ElidedLabel* count_;
     QWidget* warning_;
-    SelectionBar* selectionBar_;
-    ToolWelcome* welcome_;
     QWidget* progress_;
     QLabel* progressText_;
     QLabel* progressHint_;

@@ -7,11 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/ChangeOnly.h"
-#include "app/DisplayText.h"
-#include "app/RecentFolders.h"
+#include "app/ListTool/ChangeOnly.h"
 #include "app/RemovalMessage.h"
 #include "app/Settings.h"
+#include "app/Style/DisplayText.h"
 #include "app/Tools/Duplicates/DuplicateCopyCheck.h"
 #include "core/TrashFolders.h"
 
@@ -42,6 +41,11 @@ std::vector<DuplicateGroup> withoutRemoved(const std::vector<DuplicateGroup>& gr
 DuplicatesViewModel::DuplicatesViewModel(QObject* parent)
     : QObject(parent),
       minimumSize_(Settings::duplicatesMinSize()),
+      opener_([this](const QString& message) { setState(State::error(message)); },
+              [this](const FilePath&) {
+                  setStatusMessage(std::nullopt);
+                  scan();
+              }),
       streamSource_([](const FilePath& under, int64_t minimumSize) {
           return DuplicateFinder::stream(under, minimumSize);
       }),
@@ -124,26 +128,12 @@ const Entry& DuplicatesViewModel::keptCopy(const DuplicateGroup& group) {
     return outside != group.entries.end() ? *outside : group.entries.front();
 }
 
-void DuplicatesViewModel::handleImport(const FolderChoice& choice) {
-    if (const std::optional<QString> failure = choice.failure()) {
-        setState(State::error(*failure));
-        return;
-    }
-    open(choice.folders.front());
-}
+void DuplicatesViewModel::handleImport(const FolderChoice& choice) { opener_.handleImport(choice); }
 
-void DuplicatesViewModel::open(const FilePath& folder) {
-    scopedRoot_.reset();
-    FolderAccessScope scope(folder);
-    if (scope.isActive()) scopedRoot_.emplace(std::move(scope));
-    rootURL_ = folder;
-    setStatusMessage(std::nullopt);
-    RecentFolders::shared().add(folder);
-    scan();
-}
+void DuplicatesViewModel::open(const FilePath& folder) { opener_.open(folder); }
 
 void DuplicatesViewModel::scan() {
-    if (!rootURL_) return;
+    if (!opener_.hasRoot()) return;
     // The running search, if any, stops here and never reaches the model again.
     scanTask_.reset();
     ++searchNumber_;
@@ -155,7 +145,7 @@ void DuplicatesViewModel::scan() {
     setTruncated(false);
     setUndoSnapshot(std::nullopt);
     scanTask_ = std::make_unique<StreamReceiver<DuplicateProgress>>(
-        streamSource_(*rootURL_, minimumSize_),
+        streamSource_(*opener_.rootURL(), minimumSize_),
         [this](DuplicateProgress progress) { apply(std::move(progress)); }, [this] { finishScan(); },
         /*deliverNewestOnly=*/true);
 }
@@ -196,12 +186,7 @@ void DuplicatesViewModel::setMinimumSize(int64_t bytes) {
     if (!assignChanged(minimumSize_, bytes)) return;
     emit minimumSizeChanged();
     Settings::setDuplicatesMinSize(bytes);
-    if (rootURL_) scan();
-}
-
-std::shared_ptr<FolderAccessScope> DuplicatesViewModel::batchScope() const {
-    if (scopedRoot_ || !rootURL_) return nullptr;
-    return std::make_shared<FolderAccessScope>(*rootURL_);
+    if (opener_.hasRoot()) scan();
 }
 
 void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
@@ -223,10 +208,10 @@ void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& url
     };
     auto state = std::make_shared<Batch>(Batch{groups_, std::move(targets), urls, {}});
     FileRemover::RemovalOptions options;
-    options.scope = rootURL_;
+    options.scope = opener_.rootURL();
     batch_->start(
         permanently ? DeletionBatch::Kind::permanent : DeletionBatch::Kind::trash, state->targets.size(),
-        [state, permanently, options, access = batchScope()](const DeletionBatch::Report& report) {
+        [state, permanently, options, access = opener_.batchAccess()](const DeletionBatch::Report& report) {
             // The check reads every copy again: on the batch's thread too.
             const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(state->previous, state->urls);
             std::unordered_map<FilePath, const Entry*> listed;
@@ -288,7 +273,7 @@ void DuplicatesViewModel::undoDeletion() {
     setUndoSnapshot(std::nullopt);
     batch_->start(
         DeletionBatch::Kind::restore, state->snapshot.trashed.size(),
-        [state, access = batchScope()](const DeletionBatch::Report& report) {
+        [state, access = opener_.batchAccess()](const DeletionBatch::Report& report) {
             FileRemover::RemovalOptions options;
             options.progress = report;
             state->result = FileRemover::restore(state->snapshot.trashed, options);

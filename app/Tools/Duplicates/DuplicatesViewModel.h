@@ -10,12 +10,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/DeletionBatch.h"
-#include "app/FolderAccessScope.h"
-#include "app/Platform.h"
-#include "app/ScanDeletions.h"
-#include "app/StreamReceiver.h"
-#include "app/ToolState.h"
+#include "app/ListTool/DeletionBatch.h"
+#include "app/ListTool/FolderOpener.h"
+#include "app/ListTool/ScanDeletions.h"
+#include "app/ListTool/StreamReceiver.h"
+#include "app/ListTool/ToolState.h"
+#include "app/Platform/Platform.h"
 #include "core/DuplicateFinder.h"
 #include "core/DuplicateGroup.h"
 #include "core/Entry.h"
@@ -64,7 +64,6 @@ public:
     bool truncated() const { return truncated_; }
     const QString& searchText() const { return searchText_; }
     int64_t minimumSize() const { return minimumSize_; }
-    const std::optional<FilePath>& rootURL() const { return rootURL_; }
 
     bool canUndo() const { return undoSnapshot_.has_value(); }
     // While a deletion or an undo runs on: how far it got. Nothing else can be deleted meanwhile.
@@ -125,8 +124,6 @@ private:
     void scan();
     void apply(DuplicateFinder::DuplicateProgress progress);
     void finishScan();
-    // The folder's access for the length of one batch, when the open folder's is not held.
-    std::shared_ptr<FolderAccessScope> batchScope() const;
     void finishDeletion(std::vector<DuplicateGroup> previous, const std::vector<Entry>& targets,
                         FileRemover::RemovalResult result, bool permanently, uint64_t search);
     void finishRestore(UndoSnapshot snapshot, const FileRemover::RemovalResult& result, uint64_t search);
@@ -147,8 +144,7 @@ private:
     bool truncated_ = false;
     QString searchText_;
     int64_t minimumSize_;
-    std::optional<FilePath> rootURL_;
-    std::optional<FolderAccessScope> scopedRoot_;
+    FolderOpener opener_;
     std::unique_ptr<StreamReceiver<DuplicateFinder::DuplicateProgress>> scanTask_;
     std::optional<UndoSnapshot> undoSnapshot_;
     // Counts the searches started, so a batch that ends under a newer search leaves its groups

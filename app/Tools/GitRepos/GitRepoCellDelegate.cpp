@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "app/CellPanel.h"
-#include "app/Colors.h"
-#include "app/DisplayText.h"
-#include "app/EntryTableModel.h"
-#include "app/SymbolIcon.h"
+#include "app/ListTool/EntryTableModel.h"
+#include "app/Style/Colors.h"
+#include "app/Style/DisplayText.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
 #include "app/Tools/GitRepos/GitReposViewModel.h"
-#include "app/Typography.h"
+#include "app/Widgets/CellPanel.h"
 
 namespace quillmere {
 

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "app/Tools/GitRepos/GitRepoCellDelegate.h"
 #include "app/Tools/GitRepos/GitReposViewModel.h"
 
@@ -40,7 +40,7 @@ EntryActions repositoryActions() {
     const auto revealRepository = [](const Entry& entry) {
         Platform::current().reveal(GitReposViewModel::repository(entry));
     };
-    EntryActions result = FoundFolderTable::actions({}, QStringLiteral("Supprimer le .git…"));
+    EntryActions result = EntryActions::revealing(QStringLiteral("Supprimer le .git…"));
     result.onActivate = revealRepository;
     result.onReveal = revealRepository;
     return result;

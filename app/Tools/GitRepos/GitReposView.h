@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FolderSearchView.h"
+#include "app/Tools/FolderSearch/FolderSearchView.h"
 
 namespace quillmere {
 

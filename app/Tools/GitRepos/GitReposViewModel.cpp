@@ -2,10 +2,8 @@
 
 namespace quillmere {
 
-GitReposViewModel::GitReposViewModel(QObject* parent) : FolderSearchViewModel(parent) {}
+GitReposViewModel::GitReposViewModel(QObject* parent) : FolderSearchViewModel({".git"}, parent) {}
 
 FilePath GitReposViewModel::repository(const Entry& entry) { return entry.url.parent(); }
-
-std::set<std::string> GitReposViewModel::searchedNames() const { return {".git"}; }
 
 }  // namespace quillmere

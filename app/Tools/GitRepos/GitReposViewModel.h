@@ -1,9 +1,6 @@
 #pragma once
 
-#include <set>
-#include <string>
-
-#include "app/FolderSearchViewModel.h"
+#include "app/Tools/FolderSearch/FolderSearchViewModel.h"
 
 namespace quillmere {
 
@@ -19,9 +16,6 @@ public:
 
     // The repository folder of an entry: its ".git" folder's parent.
     static FilePath repository(const Entry& entry);
-
-protected:
-    std::set<std::string> searchedNames() const override;
 };
 
 }  // namespace quillmere

@@ -4,10 +4,10 @@
 #include <QSignalBlocker>
 
 #include "app/EntryTable.h"
-#include "app/ListToolSelection.h"
-#include "app/Platform.h"
-#include "app/ProgressLine.h"
+#include "app/ListTool/ListToolSelection.h"
+#include "app/Platform/Platform.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
+#include "app/Tools/LargeFiles/ProgressLine.h"
 
 namespace quillmere {
 
@@ -16,7 +16,6 @@ namespace {
 ListToolView::Texts screenTexts() {
     ListToolView::Texts texts;
     texts.title = QStringLiteral("Gros fichiers");
-    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
     texts.exportName = QStringLiteral("gros-fichiers");
     texts.scanningMessage = QStringLiteral("Recherche des gros fichiers…");
     texts.welcomeIcon = QStringLiteral("doc.text.magnifyingglass");
@@ -53,9 +52,9 @@ LargeFilesView::LargeFilesView(LargeFilesViewModel& model, QWidget* parent)
     setProgress(progress_);
 
     table_ = new EntryTable(
-        ticks().sortOrder(), QStringLiteral("Fichier"), false, ticks().selection(),
+        listSelection().sortOrder(), QStringLiteral("Fichier"), false, listSelection().selection(),
         [](const Entry& entry) { Platform::current().reveal(entry.url); },
-        [this](const Entry& entry) { ticks().requestDeletion(entry); });
+        [this](const Entry& entry) { listSelection().requestDeletion(entry); });
     table_->setObjectName(QStringLiteral("entryTable"));
     table_->setAccessibleName(QStringLiteral("Gros fichiers"));
     setTable(table_);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/ListToolView.h"
+#include "app/ListTool/ListToolView.h"
 
 class QComboBox;
 

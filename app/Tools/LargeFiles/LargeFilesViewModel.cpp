@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/ChangeOnly.h"
+#include "app/ListTool/ChangeOnly.h"
 #include "app/Settings.h"
 
 namespace quillmere {
@@ -14,7 +14,7 @@ constexpr std::array<int64_t, 4> limits{50, 100, 250, 500};
 std::span<const int64_t> LargeFilesViewModel::limitOptions() { return limits; }
 
 LargeFilesViewModel::LargeFilesViewModel(QObject* parent)
-    : ListToolModel(parent),
+    : ListToolViewModel([this](const FilePath& root) { return source_(root, limit_); }, parent),
       limit_(Settings::largeFilesLimit()),
       source_(&FileScanner::findLargestFilesStream) {}
 
@@ -25,10 +25,6 @@ void LargeFilesViewModel::setLimit(int64_t limit) {
     emit limitChanged();
     Settings::setLargeFilesLimit(limit_);
     if (hasOpenFolder()) scan();
-}
-
-Stream<FileScanner::ScanProgress> LargeFilesViewModel::startScan(const FilePath& root) {
-    return source_(root, limit_);
 }
 
 }  // namespace quillmere

@@ -4,7 +4,7 @@
 #include <functional>
 #include <span>
 
-#include "app/ListToolModel.h"
+#include "app/ListTool/ListToolViewModel.h"
 #include "core/FilePath.h"
 #include "core/FileScanner.h"
 #include "core/Stream.h"
@@ -14,7 +14,7 @@ namespace quillmere {
 // The model of "Gros fichiers": the list-tool model whose scan walks everything below a folder and
 // keeps its N largest files, publishing the current top list while the walk runs. The walks come
 // from a replaceable source, the core's findLargestFilesStream by default.
-class LargeFilesViewModel : public ListToolModel {
+class LargeFilesViewModel : public ListToolViewModel {
     Q_OBJECT
 public:
     using StreamSource =
@@ -36,9 +36,6 @@ public:
 
 signals:
     void limitChanged();
-
-protected:
-    Stream<FileScanner::ScanProgress> startScan(const FilePath& root) override;
 
 private:
     int64_t limit_;

@@ -1,7 +1,6 @@
 #include "app/Tools/NodeModules/NodeModulesView.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -9,13 +8,12 @@
 #include <vector>
 
 #include "app/DeleteConfirmation.h"
-#include "app/ElidedLabel.h"
-#include "app/ElidingButton.h"
 #include "app/ExportButton.h"
-#include "app/ListToolSelection.h"
-#include "app/SelectionSet.h"
-#include "app/SymbolIcon.h"
+#include "app/ListTool/ListToolSelection.h"
+#include "app/ListTool/SelectionSet.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "core/SizeFormatter.h"
 
 namespace quillmere {
@@ -26,7 +24,6 @@ FolderSearchView::Texts screenTexts() {
     FolderSearchView::Texts texts;
     texts.title = QStringLiteral("node_modules");
     texts.foundNoun = QStringLiteral("node_modules");
-    texts.stopHelp = QStringLiteral("Interrompre le scan (garde les résultats déjà trouvés)");
     texts.countFormat = QStringLiteral("%1 trouvés · %2");
     texts.exportName = QStringLiteral("node_modules");
     texts.scanningMessage = QStringLiteral("Recherche des node_modules…");
@@ -76,14 +73,9 @@ QString NodeModulesView::oldFoldersText(std::size_t count, int64_t totalSize) {
 }
 
 NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
-    : FolderSearchView(model, screenTexts(), tableOptions(model), FoundFolderTable::actions({}), parent,
-                       ChooseButton::givesWay),
+    : FolderSearchView(model, screenTexts(), tableOptions(model), EntryActions::revealing(), parent),
       model_(model) {
     table()->setAccessibleName(QStringLiteral("node_modules trouvés"));
-
-    // The toolbar holds more than the narrowest window has room for: the count and the buttons
-    // give way (fitToolbar) before the window would have to grow.
-    toolbar()->setStretchFactor(countLabel(), 0);
 
     thresholdTitle_ = new QLabel(QStringLiteral("Ancien après"), this);
     threshold_ = new QComboBox(this);
@@ -99,7 +91,7 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
     connect(threshold_, &QComboBox::activated, this,
             [this](int index) { model_.setThreshold(AgeThreshold::allCases()[std::size_t(index)]); });
 
-    deleteOld_ = new ElidingButton(SymbolIcon::icon("clock.badge.xmark"), QString(), this);
+    deleteOld_ = new ToolbarButton(SymbolIcon::icon("clock.badge.xmark"), QString(), this);
     deleteOld_->setObjectName(QStringLiteral("deleteOldButton"));
     deleteOld_->setToolTip(QStringLiteral("Sélectionne et propose de supprimer les node_modules anciens"));
     connect(deleteOld_, &QPushButton::clicked, this, &NodeModulesView::deleteOldFolders);
@@ -113,40 +105,13 @@ NodeModulesView::NodeModulesView(NodeModulesViewModel& model, QWidget* parent)
 }
 
 void NodeModulesView::deleteOldFolders() {
-    if (!ticks().canDelete()) return;
+    if (!listSelection().canDelete()) return;
     // One reading of the clock, so the ticks and the question name the same folders.
     const std::vector<Entry> oldFolders = model_.oldEntries();
     SelectionSet::Paths old;
     for (const Entry& entry : oldFolders) old.insert(entry.url);
     selection().replace(std::move(old));
     confirmation().request(PendingDeletion::many(oldFolders));
-}
-
-void NodeModulesView::resizeEvent(QResizeEvent* event) {
-    FolderSearchView::resizeEvent(event);
-    fitToolbar();
-}
-
-void NodeModulesView::fitToolbar() {
-    QHBoxLayout* bar = toolbar();
-    QPushButton* choose = chooseButton();
-    ElidedLabel* count = countLabel();
-    const QMargins margins = bar->contentsMargins();
-    const int room = width() - margins.left() - margins.right();
-    // What the row asks for with every text whole, the count aside.
-    int whole = 0;
-    int items = 0;
-    for (QWidget* item : std::initializer_list<QWidget*>{choose, stopButton(), thresholdTitle_, threshold_,
-                                                         deleteOld_, exportButton()}) {
-        if (item->isHidden()) continue;
-        whole += item->sizeHint().width();
-        ++items;
-    }
-    whole += (items - 1) * bar->spacing();
-    const bool loaded = model_.state().isLoaded();
-    count->setVisible(loaded && room >= whole + bar->spacing() + count->sizeHint().width());
-    const int chooseGives = choose->sizeHint().width() - choose->minimumSizeHint().width();
-    deleteOld_->setMinimumWidth(room >= whole - chooseGives ? deleteOld_->sizeHint().width() : 0);
 }
 
 void NodeModulesView::sync() {
@@ -157,13 +122,12 @@ void NodeModulesView::sync() {
     }
     const std::vector<Entry> old = model_.state().isLoaded() ? model_.oldEntries() : std::vector<Entry>{};
     deleteOld_->setVisible(!old.empty());
-    deleteOld_->setEnabled(ticks().canDelete());
+    deleteOld_->setEnabled(listSelection().canDelete());
     if (!old.empty()) {
         int64_t oldSize = 0;  // of this list: another reading of the clock might judge otherwise
         for (const Entry& entry : old) oldSize += entry.sizeBytes;
         deleteOld_->setFullText(oldFoldersText(old.size(), oldSize));
     }
-    fitToolbar();
 }
 
 }  // namespace quillmere

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/FolderSearchView.h"
+#include "app/Tools/FolderSearch/FolderSearchView.h"
 
 class QComboBox;
 class QLabel;
@@ -12,8 +12,8 @@ class QLabel;
 namespace quillmere {
 
 class AgeThreshold;
-class ElidingButton;
 class NodeModulesViewModel;
+class ToolbarButton;
 
 // The screen of the node_modules finder: the finders' screen with the age picker "Ancien après"
 // and the old-folders button in the toolbar, whose table marks the old folders in orange.
@@ -29,19 +29,15 @@ public:
 
 protected:
     void sync() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Ticks exactly the old folders, hidden ones included, and asks to delete them.
     void deleteOldFolders();
-    // Where the toolbar is short of room: first the count goes, then "Choisir un dossier" shortens
-    // down to its symbol, and only then the old-folders button.
-    void fitToolbar();
 
     NodeModulesViewModel& model_;
     QLabel* thresholdTitle_;
     QComboBox* threshold_;
-    ElidingButton* deleteOld_;
+    ToolbarButton* deleteOld_;
 };
 
 }  // namespace quillmere

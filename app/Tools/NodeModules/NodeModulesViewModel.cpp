@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/ChangeOnly.h"
+#include "app/ListTool/ChangeOnly.h"
 #include "app/Settings.h"
 
 namespace quillmere {
@@ -16,11 +16,9 @@ AgeThreshold storedThreshold() {
 }  // namespace
 
 NodeModulesViewModel::NodeModulesViewModel(QObject* parent)
-    : FolderSearchViewModel(parent),
+    : FolderSearchViewModel({"node_modules"}, parent),
       threshold_(storedThreshold()),
       clock_([] { return std::chrono::system_clock::now(); }) {}
-
-std::set<std::string> NodeModulesViewModel::searchedNames() const { return {"node_modules"}; }
 
 void NodeModulesViewModel::setClock(Clock clock) { clock_ = std::move(clock); }
 

@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
-#include <string>
 #include <vector>
 
-#include "app/FolderSearchViewModel.h"
+#include "app/Tools/FolderSearch/FolderSearchViewModel.h"
 #include "app/Tools/NodeModules/AgeThreshold.h"
 #include "core/Entry.h"
 
@@ -39,9 +37,6 @@ public:
 
 signals:
     void thresholdChanged();
-
-protected:
-    std::set<std::string> searchedNames() const override;
 
 private:
     AgeThreshold threshold_;

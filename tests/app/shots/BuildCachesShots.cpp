@@ -1,18 +1,17 @@
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <string>
 #include <vector>
 
 #include "app/ContentView.h"
-#include "app/MainWindow.h"
 #include "app/SessionStore.h"
-#include "app/ToolRegistry.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Tools/BuildCaches/BuildCachesView.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/ScriptedStream.h"
 
@@ -42,8 +41,7 @@ std::vector<Entry> sampleCaches() {
 
 // The window on "Caches de build" after a search that measured `measured` of the sample folders.
 MainWindow* searchedWindow(std::size_t measured, bool finished, std::set<Ecosystem> ecosystems = {}) {
-    auto* window = new MainWindow(ToolRegistry::all());
-    window->contentView()->setSelectedToolId(QStringLiteral("build-caches"));
+    MainWindow* window = toolWindow(QStringLiteral("build-caches"));
     BuildCachesViewModel& model = window->contentView()->store().buildCaches;
     if (!ecosystems.empty()) model.setEnabledEcosystems(std::move(ecosystems));
     testing::ScriptedSource<Progress, const std::set<std::string>&, const FilePath&> searches;
@@ -95,7 +93,7 @@ private:
             QMenu* menu = view->ecosystemMenu();
             menu->ensurePolished();
             menu->resize(menu->sizeHint());
-            QToolButton* button = view->ecosystemButton();
+            ToolbarButton* button = view->ecosystemButton();
             QPainter(this).drawPixmap(button->mapTo(owner_, QPoint(0, button->height())), menu->grab());
         }
 
@@ -108,6 +106,10 @@ private:
 };
 
 const bool registered = [] {
+    add({QStringLiteral("build-caches-welcome"), [] {
+             addRecentFolders();
+             return toolWindow(QStringLiteral("build-caches"));
+         }});
     add({QStringLiteral("build-caches-loaded"), [] { return searchedWindow(10, true); }});
     add({QStringLiteral("build-caches-sizing"), [] { return searchedWindow(4, false); }});
     add({QStringLiteral("build-caches-menu"), [] {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/Colors.h"
-#include "app/MainWindow.h"
+#include "app/Shell/MainWindow.h"
+#include "app/Style/Colors.h"
 #include "app/Tools/Dashboard/DashboardView.h"
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "app/Tools/Dashboard/RingChart.h"

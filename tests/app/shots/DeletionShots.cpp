@@ -9,21 +9,23 @@
 #include <memory>
 #include <vector>
 
-#include "app/Colors.h"
 #include "app/ContentView.h"
 #include "app/DeleteConfirmation.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
-#include "app/MainWindow.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/PendingDeletion.h"
 #include "app/ScanningView.h"
 #include "app/SelectionBar.h"
-#include "app/SelectionSet.h"
+#include "app/SessionStore.h"
+#include "app/Shell/MainWindow.h"
 #include "app/StatusBanner.h"
-#include "app/ToolPage.h"
+#include "app/Style/Colors.h"
 #include "app/ToolWelcome.h"
+#include "app/Tools/LargeFiles/LargeFilesView.h"
+#include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 #include "tests/app/shots/Shots.h"
-#include "tests/app/support/FakeTools.h"
+#include "tests/app/support/ScriptedStream.h"
 
 namespace quillmere::shots {
 
@@ -60,7 +62,9 @@ protected:
     }
 };
 
-// A list tool's screen as the tools lay it out: banner, selection bar, table.
+// The shared rows of a list screen in their states (the banner's long and short messages, with and
+// without "Annuler", the selection bar ticked or not) over a table; the tools' own screens are
+// drawn in the real window by their own shots.
 class ListScreen : public QWidget {
 public:
     ListScreen(std::optional<QString> message, bool undo, bool ticked) {
@@ -109,29 +113,50 @@ public:
     EntryTable* table_;
 };
 
-// The confirmation as the desktop shows it, drawn over the screen it belongs to: the dialog is a
-// window of its own, which a grab of the screen would leave out.
-class ConfirmationOverScreen final : public ListScreen {
+// The confirmation as the desktop shows it, drawn over the window it belongs to: the dialog is a
+// window of its own, which a grab of the main window would leave out.
+class ConfirmationOverWindow final : public QWidget {
 public:
-    ConfirmationOverScreen() : ListScreen(std::nullopt, false, true) {
+    ConfirmationOverWindow() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window_ = toolWindow(QStringLiteral("large-files"));
+        window_->setWindowFlags(Qt::Widget);
+        layout->addWidget(window_);
+        LargeFilesViewModel& model = window_->contentView()->store().largeFiles;
+        testing::ScriptedSource<FileScanner::ScanProgress, const FilePath&, int64_t> walks;
+        model.setStreamSource(walks.source());
+        model.open(FilePath("/home/camille"));
+        std::vector<Entry> files;
+        for (const Entry& entry : homeFolder()) {
+            if (!entry.isDirectory) files.push_back(entry);
+        }
+        std::stable_sort(files.begin(), files.end(),
+                         [](const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; });
+        walks.last().push({files, 412'977, 412'977, false});
+        walks.last().finish();
+        testing::deliverPending();
         overlay_ = new Overlay(this);
-        confirmation_ = new DeleteConfirmation(this, [](const auto&, bool) {});
     }
 
 protected:
     void showEvent(QShowEvent* event) override {
-        ListScreen::showEvent(event);
-        if (confirmation_->pending()) return;
+        QWidget::showEvent(event);
+        auto* view = qobject_cast<LargeFilesView*>(window_->contentView()->detailView());
+        if (view == nullptr || view->confirmation().pending()) return;
+        const std::vector<Entry>& listed = window_->contentView()->store().largeFiles.entries();
+        view->selection().replace({listed[1].url, listed[3].url, listed[5].url});
         // A row's own delete action on a name that looks like markup and runs over two lines:
         // the dialog must show it as typed.
-        confirmation_->request(PendingDeletion::single(
+        view->confirmation().request(PendingDeletion::single(
             item("<b>Rapport</b> <font color=red>final</font>\nv2 & annexes.pdf", 48'200'000)));
         for (QMessageBox* box : findChildren<QMessageBox*>()) overlay_->box = box;
         overlay_->raise();
     }
     void resizeEvent(QResizeEvent* event) override {
-        ListScreen::resizeEvent(event);
+        QWidget::resizeEvent(event);
         overlay_->setGeometry(rect());
+        overlay_->raise();
     }
 
 private:
@@ -162,50 +187,12 @@ private:
         }
     };
 
+    MainWindow* window_;
     Overlay* overlay_;
-    DeleteConfirmation* confirmation_;
 };
 
-// Large files' first screen with eight recent folders (five shown) and a tip.
-ToolWelcome* largeFilesWelcome() {
-    std::vector<FilePath> recents{
-        FilePath("/home/camille/Projets"),
-        FilePath("/home/camille/Photos 2024"),
-        FilePath("/media/camille/Disque externe/Archives/Sauvegardes/2023/Ordinateur portable/Documents"),
-        FilePath("/home/camille/Téléchargements"),
-        FilePath("/srv/partage"),
-        FilePath("/home/camille/Musique"),
-        FilePath("/tmp"),
-        FilePath("/opt")};
-    return new ToolWelcome(
-        QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("Traquez les plus gros fichiers"),
-        QStringLiteral("Choisissez un dossier pour lister les fichiers les plus volumineux, où qu'ils se "
-                       "cachent dans l'arborescence."),
-        QStringLiteral("Astuce : cochez plusieurs fichiers pour les supprimer en une fois."),
-        QStringLiteral("Choisir un dossier"), [] {}, Colors::accent(), recents, [](const FilePath&) {});
-}
-
-// That screen where the user meets it: in the window's detail, under the header strip.
-MainWindow* windowWithWelcome() {
-    std::vector<ToolDescriptor> tools = testing::sampleTools();
-    for (ToolDescriptor& tool : tools) {
-        if (tool.id != QLatin1String("large-files")) continue;
-        tool.makeView = [](SessionStore&) -> QWidget* {
-            auto* page = new ToolPage;
-            page->setTitle(QStringLiteral("Gros fichiers"));
-            auto* layout = new QVBoxLayout(page);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(largeFilesWelcome());
-            return page;
-        };
-    }
-    auto* window = new MainWindow(tools);
-    window->contentView()->setSelectedToolId(QStringLiteral("large-files"));
-    return window;
-}
-
 const bool registered = [] {
-    add({QStringLiteral("delete-confirmation"), [] { return new ConfirmationOverScreen; }});
+    add({QStringLiteral("delete-confirmation"), [] { return new ConfirmationOverWindow; }});
     add({QStringLiteral("list-nothing-ticked"), [] {
              return new ListScreen(QStringLiteral("3 élément(s) · 11,6 Go mis à la corbeille."), true, false);
          }});
@@ -222,8 +209,6 @@ const bool registered = [] {
                      "basse quelle que soit la longueur du texte qu'on lui donne à afficher ici."),
                  false, true);
          }});
-    add({QStringLiteral("welcome-recents"), [] { return largeFilesWelcome(); }});
-    add({QStringLiteral("window-welcome"), [] { return windowWithWelcome(); }});
     add({QStringLiteral("welcome-empty"), [] {
              return new ToolWelcome(
                  QStringLiteral("shippingbox"), QStringLiteral("Faites le ménage dans vos node_modules"),

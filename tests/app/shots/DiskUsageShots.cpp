@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/ContentView.h"
+#include "app/SessionStore.h"
 #include "app/Settings.h"
-#include "app/Tools/DiskUsage/DiskUsageView.h"
+#include "app/Shell/MainWindow.h"
+#include "app/ToolRegistry.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "core/FileScanner.h"
 #include "tests/app/shots/Shots.h"
@@ -58,32 +61,42 @@ std::vector<Entry> homeChildren() {
     return entries;
 }
 
-// A view over a model whose listings are scripted: `snapshots` of the folder `at` (below the root
-// ~), the last one ending the listing when `ends`. The model belongs to the view.
+// The window on the explorer, whose listings are scripted: `snapshot` of the folder `path` below
+// the root ~, ending the listing when `ends`. The listings stay open as long as the window.
 QWidget* explorer(bool treemap, const std::vector<std::string>& path, ScanProgress snapshot, bool ends) {
     Settings::setDiskUsageTreemap(treemap);
-    auto* model = new FolderNavigatorViewModel;
+    auto* window = new MainWindow(ToolRegistry::all());
+    FolderNavigatorViewModel& model = window->contentView()->store().diskUsage;
     auto producers = std::make_shared<std::vector<StreamProducer<ScanProgress>>>();
-    model->setStreamSource([producers](const FilePath&, bool) {
+    model.setStreamSource([producers](const FilePath&, bool) {
         auto [stream, producer] = makeStream<ScanProgress>(StreamBuffering::Unbounded);
         producers->push_back(producer);
         return stream;
     });
-    model->setCacheInvalidation([](const FilePath&) {});
+    model.setCacheInvalidation([](const FilePath&) {});
     std::string folder = "/home/camille";
-    model->open(FilePath(folder));
+    model.open(FilePath(folder));
     for (const std::string& name : path) {
         folder += "/" + name;
-        model->activate(Entry{FilePath(folder), name, 0, true, std::nullopt});
+        model.activate(Entry{FilePath(folder), name, 0, true, std::nullopt});
     }
     producers->back().yield(std::move(snapshot));
     if (ends) producers->back().finish();
-    auto* view = new DiskUsageView(*model);
-    model->setParent(view);  // destroyed after the view's own widgets
-    return view;
+    window->contentView()->setSelectedToolId(QStringLiteral("disk-usage"));
+    return window;
 }
 
 const bool registered = [] {
+    add({QStringLiteral("disk-usage-welcome"), [] {
+             addRecentFolders();
+             return toolWindow(QStringLiteral("disk-usage"));
+         }});
+    add({QStringLiteral("disk-usage-table"), [] {
+             std::vector<Entry> all = homeChildren();
+             all.resize(12);
+             const auto count = static_cast<int64_t>(all.size());
+             return explorer(false, {}, ScanProgress{std::move(all), count, count, false}, true);
+         }});
     add({QStringLiteral("disk-usage-table-listing"), [] {
              std::vector<Entry> soFar = projectsSoFar();
              const auto count = static_cast<int64_t>(soFar.size());

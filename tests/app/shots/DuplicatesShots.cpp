@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/ContentView.h"
-#include "app/MainWindow.h"
-#include "app/SelectionSet.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/SessionStore.h"
+#include "app/Shell/MainWindow.h"
 #include "app/ToolRegistry.h"
 #include "app/Tools/Duplicates/DuplicatesView.h"
 #include "app/Tools/Duplicates/DuplicatesViewModel.h"
@@ -106,6 +106,10 @@ QWidget* groupsWithTicks() {
 }
 
 const bool registered = [] {
+    add({QStringLiteral("duplicates-welcome"), [] {
+             addRecentFolders();
+             return toolWindow(QStringLiteral("duplicates"));
+         }});
     add({QStringLiteral("duplicates-progress"), [] {
              auto* window = new DuplicatesWindow;
              window->search({Progress(48'128, {}, Progress::Phase::scanning, false)}, false);

@@ -2,9 +2,8 @@
 #include <vector>
 
 #include "app/ContentView.h"
-#include "app/MainWindow.h"
 #include "app/SessionStore.h"
-#include "app/ToolRegistry.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Tools/GitRepos/GitReposViewModel.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/ScriptedStream.h"
@@ -36,8 +35,7 @@ std::vector<Entry> sampleRepositories() {
 }
 
 MainWindow* searchedWindow(std::size_t measured, bool finished) {
-    auto* window = new MainWindow(ToolRegistry::all());
-    window->contentView()->setSelectedToolId(QStringLiteral("git-repos"));
+    MainWindow* window = toolWindow(QStringLiteral("git-repos"));
     GitReposViewModel& model = window->contentView()->store().gitRepos;
     testing::ScriptedSource<Progress, const std::set<std::string>&, const FilePath&> searches;
     model.setStreamSource(searches.source());
@@ -53,9 +51,8 @@ MainWindow* searchedWindow(std::size_t measured, bool finished) {
 
 const bool registered = [] {
     add({QStringLiteral("git-repos-welcome"), [] {
-             auto* window = new MainWindow(ToolRegistry::all());
-             window->contentView()->setSelectedToolId(QStringLiteral("git-repos"));
-             return window;
+             addRecentFolders();
+             return toolWindow(QStringLiteral("git-repos"));
          }});
     add({QStringLiteral("git-repos-discovering"), [] { return searchedWindow(0, false); }});
     add({QStringLiteral("git-repos-loaded"), [] { return searchedWindow(7, true); }});

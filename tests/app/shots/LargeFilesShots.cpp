@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "app/ContentView.h"
-#include "app/HeaderStrip.h"
-#include "app/MainWindow.h"
-#include "app/Platform.h"
-#include "app/RecentFolders.h"
-#include "app/SelectionSet.h"
+#include "app/ListTool/SelectionSet.h"
+#include "app/Platform/Platform.h"
 #include "app/SessionStore.h"
-#include "app/ToolRegistry.h"
+#include "app/Shell/HeaderStrip.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Tools/LargeFiles/LargeFilesView.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"
 #include "tests/app/shots/Shots.h"
@@ -49,11 +47,7 @@ std::vector<Entry> sampleFiles() {
     return entries;
 }
 
-MainWindow* largeFilesWindow() {
-    auto* window = new MainWindow(ToolRegistry::all());
-    window->contentView()->setSelectedToolId(QStringLiteral("large-files"));
-    return window;
-}
+MainWindow* largeFilesWindow() { return toolWindow(QStringLiteral("large-files")); }
 
 LargeFilesViewModel& model(MainWindow* window) { return window->contentView()->store().largeFiles; }
 
@@ -73,11 +67,7 @@ MainWindow* walkingWindow(std::size_t shown, int64_t examined, bool finished) {
 
 const bool registered = [] {
     add({QStringLiteral("large-files-welcome"), [] {
-             for (const char* folder :
-                  {"/home/camille/Projets", "/home/camille/Photos", "/media/camille/Archives",
-                   "/home/camille/Téléchargements", "/home/camille"}) {
-                 RecentFolders::shared().add(FilePath(folder));
-             }
+             addRecentFolders();
              return largeFilesWindow();
          }});
     add({QStringLiteral("large-files-scanning-empty"), [] { return walkingWindow(0, 0, false); }});

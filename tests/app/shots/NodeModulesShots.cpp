@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Tools/NodeModules/NodeModulesView.h"
+#include "app/ContentView.h"
+#include "app/SessionStore.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/ScriptedStream.h"
@@ -56,20 +58,24 @@ std::vector<Entry> projects() {
     return entries;
 }
 
-// The view over a model whose search has sent `snapshot` (and ended when `finished`).
+// The window on the finder, whose search has sent `snapshot` (and ended when `finished`).
 QWidget* finder(Progress snapshot, bool finished) {
-    auto* model = new NodeModulesViewModel;
-    model->setStreamSource(searches().source());
-    model->setThreshold(AgeThreshold::threeMonths);
-    auto* view = new NodeModulesView(*model);
-    model->setParent(view);
-    model->open(FilePath("/home/camille/Projets"));
+    MainWindow* window = toolWindow(QStringLiteral("node-modules"));
+    NodeModulesViewModel& model = window->contentView()->store().nodeModules;
+    model.setStreamSource(searches().source());
+    model.setThreshold(AgeThreshold::threeMonths);
+    model.open(FilePath("/home/camille/Projets"));
     searches().last().push(std::move(snapshot));
     if (finished) searches().last().finish();
-    return view;
+    testing::deliverPending();
+    return window;
 }
 
 const bool registered = [] {
+    add({QStringLiteral("node-modules-welcome"), [] {
+             addRecentFolders();
+             return toolWindow(QStringLiteral("node-modules"));
+         }});
     add({QStringLiteral("node-modules-discovery"), [] { return finder({{}, 0, 37, true}, false); }});
     add({QStringLiteral("node-modules-sizing"), [] {
              std::vector<Entry> measured = projects();

@@ -2,14 +2,14 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "app/Colors.h"
 #include "app/ContentView.h"
 #include "app/FileKindStyle.h"
-#include "app/HeaderStrip.h"
-#include "app/MainWindow.h"
-#include "app/SymbolIcon.h"
+#include "app/Shell/HeaderStrip.h"
+#include "app/Shell/MainWindow.h"
+#include "app/Style/Colors.h"
+#include "app/Style/SymbolIcon.h"
+#include "app/Style/Typography.h"
 #include "app/ToolRegistry.h"
-#include "app/Typography.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/FakeTools.h"
 

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace quillmere {
+class MainWindow;
+}
+
 namespace quillmere::shots {
 
 // One screenshot for review: `make` builds a top-level widget, which is rendered offscreen at
@@ -25,5 +29,10 @@ struct Shot {
 bool add(Shot shot);
 
 const std::vector<Shot>& all();
+
+// The real window, sidebar included, on the tool with that id: the screens as the user sees them.
+MainWindow* toolWindow(const QString& id);
+// Puts five folders first in the recent folders, the most a welcome screen lists.
+void addRecentFolders();
 
 }  // namespace quillmere::shots

@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/DeletionBatch.h"
+#include "app/ContentView.h"
+#include "app/ListTool/DeletionBatch.h"
+#include "app/RecentFolders.h"
+#include "app/Shell/MainWindow.h"
+#include "app/ToolRegistry.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/shots/Shots.h"
 #include "tests/app/support/AppTestEnvironment.h"
@@ -37,6 +41,21 @@ bool add(Shot shot) {
 }
 
 const std::vector<Shot>& all() { return registry(); }
+
+MainWindow* toolWindow(const QString& id) {
+    auto* window = new MainWindow(ToolRegistry::all());
+    window->contentView()->setSelectedToolId(id);
+    return window;
+}
+
+void addRecentFolders() {
+    for (const char* folder :
+         {"/home/camille", "/home/camille/Téléchargements",
+          "/media/camille/Disque externe/Archives/Sauvegardes/2023/Ordinateur portable/Documents",
+          "/home/camille/Photos", "/home/camille/Projets"}) {
+        RecentFolders::shared().add(FilePath(folder));
+    }
+}
 
 }  // namespace quillmere::shots
 

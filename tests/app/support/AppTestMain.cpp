@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/DeletionBatch.h"
+#include "app/ListTool/DeletionBatch.h"
 #include "tests/app/support/AppTestEnvironment.h"
 #include "tests/support/TempDir.h"
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "app/ContentUnavailableView.h"
+#include "app/Widgets/ContentUnavailableView.h"
 
 namespace quillmere::testing {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "app/Shell/ToolPage.h"
 #include "app/ToolDescriptor.h"
-#include "app/ToolPage.h"
 
 class QCheckBox;
 

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "app/DeletionBatch.h"
+#include "app/ListTool/DeletionBatch.h"
 
 namespace quillmere::testing {
 

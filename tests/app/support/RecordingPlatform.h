@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 
 namespace quillmere::testing {
 

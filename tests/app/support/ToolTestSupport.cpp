@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 
-#include "app/DeletionBatch.h"
-#include "app/LinkButton.h"
+#include "app/ListTool/DeletionBatch.h"
 #include "app/StatusBanner.h"
+#include "app/Widgets/LinkButton.h"
 #include "tests/app/support/AppTestEnvironment.h"
 
 namespace quillmere::testing {

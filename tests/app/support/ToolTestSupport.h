@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/DeleteConfirmation.h"
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "core/FilePath.h"
 #include "tests/app/support/RecordingPlatform.h"
 #include "tests/app/support/ScriptedStream.h"

@@ -5,23 +5,23 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/ElidedLabel.h"
-#include "app/FolderSearchProgress.h"
 #include "app/ScanProgressBar.h"
 #include "app/ScanningView.h"
 #include "app/SelectionBar.h"
 #include "app/Settings.h"
-#include "app/SymbolIcon.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/ToolWelcome.h"
 #include "app/Tools/BuildCaches/BuildCachesView.h"
 #include "app/Tools/BuildCaches/BuildCachesViewModel.h"
+#include "app/Tools/FolderSearch/FolderSearchProgress.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/ToolTestSupport.h"
 #include "tests/app/support/ToolViewTest.h"
@@ -75,7 +75,7 @@ TEST_F(BuildCachesViewTest, TheEcosystemMenuListsTheSixTickedAndCountsThem) {
     auto* welcome = part<ToolWelcome>("welcome");
     EXPECT_EQ(view().currentContent(), welcome);
 
-    QToolButton* button = view().ecosystemButton();
+    ToolbarButton* button = view().ecosystemButton();
     EXPECT_TRUE(shown(button));
     EXPECT_EQ(button->text(), QStringLiteral("Écosystèmes (6)"));
     EXPECT_EQ(button->toolTip(), QStringLiteral("Choisir les écosystèmes à rechercher"));

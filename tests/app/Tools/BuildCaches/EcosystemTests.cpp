@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SymbolIcon.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/Tools/BuildCaches/Ecosystem.h"
 
 namespace quillmere {

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
-#include "app/SymbolIcon.h"
+#include "app/Style/SymbolIcon.h"
 #include "app/Tools/BuildCaches/ToggleMenuStyle.h"
 #include "tests/app/support/AppTestEnvironment.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "app/RecentFolders.h"
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "tests/app/Tools/Dashboard/DashboardTestSupport.h"

@@ -9,17 +9,17 @@
 
 #include <memory>
 
-#include "app/Colors.h"
-#include "app/ContentUnavailableView.h"
 #include "app/ContentView.h"
-#include "app/ElidedLabel.h"
 #include "app/FileKindStyle.h"
+#include "app/Style/Colors.h"
 #include "app/ToolRegistry.h"
 #include "app/Tools/Dashboard/CapacityBar.h"
 #include "app/Tools/Dashboard/DashboardTool.h"
 #include "app/Tools/Dashboard/DashboardView.h"
 #include "app/Tools/Dashboard/DashboardViewModel.h"
 #include "app/Tools/Dashboard/RingChart.h"
+#include "app/Widgets/ContentUnavailableView.h"
+#include "app/Widgets/ElidedLabel.h"
 #include "core/FolderAnalyzer.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/Tools/Dashboard/DashboardTestSupport.h"

@@ -15,20 +15,20 @@
 #include <vector>
 
 #include "app/Breadcrumb.h"
-#include "app/ElidedLabel.h"
 #include "app/EntryTable.h"
 #include "app/ExportButton.h"
-#include "app/ProminentButton.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/ScanProgressBar.h"
 #include "app/SelectionBar.h"
-#include "app/SelectionSet.h"
 #include "app/Settings.h"
 #include "app/StatusBanner.h"
-#include "app/Tools/DiskUsage/CompactButton.h"
 #include "app/Tools/DiskUsage/DiskUsageView.h"
 #include "app/Tools/DiskUsage/DisplayModePicker.h"
 #include "app/Tools/DiskUsage/FolderNavigatorViewModel.h"
 #include "app/TreemapView.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/ProminentButton.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "core/FileScanner.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/HeldDeletions.h"
@@ -308,7 +308,7 @@ TEST_F(DiskUsageViewTest, DoubleClickEntersAFolderAndRevealsAFile) {
 TEST_F(DiskUsageViewTest, ANarrowWindowKeepsTheButtonsSymbolsAlone) {
     openRootLoaded();
     DiskUsageView& view = makeView();
-    auto* choose = widget<CompactButton>("chooseFolderButton");
+    auto* choose = widget<ToolbarButton>("chooseFolderButton");
     EXPECT_FALSE(choose->isCompact());
     EXPECT_EQ(choose->text(), "Choisir un dossier");
 
@@ -321,7 +321,7 @@ TEST_F(DiskUsageViewTest, ANarrowWindowKeepsTheButtonsSymbolsAlone) {
     EXPECT_TRUE(choose->text().isEmpty());
     EXPECT_EQ(choose->accessibleName(), "Choisir un dossier");
     EXPECT_EQ(choose->toolTip(), "Choisir un dossier");
-    EXPECT_EQ(widget<CompactButton>("refreshButton")->toolTip(), "Recalculer les tailles (ignore le cache)");
+    EXPECT_EQ(widget<ToolbarButton>("refreshButton")->toolTip(), "Recalculer les tailles (ignore le cache)");
 
     view.resize(900, 600);
     deliverPending();

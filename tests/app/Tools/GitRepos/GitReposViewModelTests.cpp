@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "app/Settings.h"
 #include "app/Tools/GitRepos/GitReposViewModel.h"
 #include "tests/app/support/ScriptedStream.h"

@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "app/ElidedLabel.h"
 #include "app/ExportButton.h"
-#include "app/FolderSearchProgress.h"
-#include "app/LinkButton.h"
-#include "app/ProminentButton.h"
 #include "app/ScanningView.h"
 #include "app/SelectionBar.h"
 #include "app/StatusBanner.h"
 #include "app/ToolRegistry.h"
 #include "app/ToolWelcome.h"
+#include "app/Tools/FolderSearch/FolderSearchProgress.h"
 #include "app/Tools/GitRepos/GitRepoCellDelegate.h"
 #include "app/Tools/GitRepos/GitReposView.h"
 #include "app/Tools/GitRepos/GitReposViewModel.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/LinkButton.h"
+#include "app/Widgets/ProminentButton.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/ToolTestSupport.h"
 #include "tests/app/support/ToolViewTest.h"

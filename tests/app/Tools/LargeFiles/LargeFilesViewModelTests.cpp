@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Platform.h"
+#include "app/Platform/Platform.h"
 #include "app/RecentFolders.h"
 #include "app/Settings.h"
 #include "app/Tools/LargeFiles/LargeFilesViewModel.h"

@@ -16,25 +16,25 @@
 #include <string>
 #include <vector>
 
-#include "app/Colors.h"
-#include "app/ContentUnavailableView.h"
-#include "app/ElidedLabel.h"
-#include "app/ElidingButton.h"
 #include "app/ExportButton.h"
-#include "app/FolderSearchProgress.h"
-#include "app/FoundFolderTable.h"
-#include "app/ProminentButton.h"
+#include "app/ListTool/SelectionSet.h"
 #include "app/ScanProgressBar.h"
 #include "app/ScanningView.h"
 #include "app/SelectionBar.h"
-#include "app/SelectionSet.h"
 #include "app/Settings.h"
 #include "app/StatusBanner.h"
+#include "app/Style/Colors.h"
 #include "app/ToolRegistry.h"
 #include "app/ToolWelcome.h"
+#include "app/Tools/FolderSearch/FolderSearchProgress.h"
+#include "app/Tools/FolderSearch/FoundFolderTable.h"
 #include "app/Tools/NodeModules/NodeModulesTool.h"
 #include "app/Tools/NodeModules/NodeModulesView.h"
 #include "app/Tools/NodeModules/NodeModulesViewModel.h"
+#include "app/Widgets/ContentUnavailableView.h"
+#include "app/Widgets/ElidedLabel.h"
+#include "app/Widgets/ProminentButton.h"
+#include "app/Widgets/ToolbarButton.h"
 #include "core/SizeFormatter.h"
 #include "tests/app/support/HeldDeletions.h"
 #include "tests/app/support/ToolTestSupport.h"
@@ -187,7 +187,7 @@ TEST_F(NodeModulesViewTest, DiscoveryThenSizingThenTheDatedList) {
     EXPECT_EQ(cell(old, table()->modifiedColumn(), Qt::ForegroundRole).value<QColor>(),
               Colors::readable(orange, table()->palette()));
     EXPECT_TRUE(shown(part("deleteOldButton")));
-    EXPECT_EQ(part<ElidingButton>("deleteOldButton")->fullText(),
+    EXPECT_EQ(part<ToolbarButton>("deleteOldButton")->fullText(),
               "Supprimer anciens (1 · " + sizeText(9000) + ")");
 }
 
@@ -210,7 +210,7 @@ TEST_F(NodeModulesViewTest, TheAgePickerOnlyChangesWhatIsOld) {
     EXPECT_EQ(badgeOf(twoMonths), "ancien");
     EXPECT_EQ(badgeOf(tenDays), "ancien");
     EXPECT_EQ(badgeOf(undated), "") << "never without a date";
-    EXPECT_EQ(part<ElidingButton>("deleteOldButton")->fullText(),
+    EXPECT_EQ(part<ToolbarButton>("deleteOldButton")->fullText(),
               "Supprimer anciens (2 · " + sizeText(12000) + ")");
 
     picker->activated(2);  // "3 mois"
