@@ -1,18 +1,16 @@
 #include "app/EntryTable.h"
 
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "app/ListTool/EntryLabelDelegate.h"
 #include "app/ListTool/EntrySortOrder.h"
 #include "app/ListTool/SelectionCheckboxDelegate.h"
 #include "app/ListTool/SelectionSet.h"
 #include "app/ListTool/SizeBarDelegate.h"
-#include "app/Style/Colors.h"
+#include "app/Widgets/RowKeyboard.h"
 
 namespace quillmere {
 
@@ -171,12 +169,7 @@ void EntryTable::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // The desktop turns the menu key into a context menu event itself; Shift+F10 is ours to.
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
-        contextMenuEvent(&menu);
-        return;
-    }
+    if (RowKeyboard::opensMenu(*this, *event)) return;
     QTableView::keyPressEvent(event);
 }
 
@@ -189,17 +182,10 @@ void EntryTable::focusInEvent(QFocusEvent* event) {
 
 void EntryTable::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
-    if (!hasFocus() || !currentIndex().isValid()) return;
-    // The current row framed in the accent: the cells draw no focus of their own.
     const int row = currentIndex().row();
-    QRect frame =
-        visualRect(model_->index(row, 0)).united(visualRect(model_->index(row, model_->columnCount() - 1)));
-    frame = frame.adjusted(1, 1, -2, -2);
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Colors::accent(palette()), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, 0.5, 0.5), 3, 3);
+    RowKeyboard::frameCurrentRow(
+        *this,
+        visualRect(model_->index(row, 0)).united(visualRect(model_->index(row, model_->columnCount() - 1))));
 }
 
 QItemSelectionModel::SelectionFlags EntryTable::selectionCommand(const QModelIndex&, const QEvent*) const {

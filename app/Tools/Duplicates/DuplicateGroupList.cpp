@@ -1,17 +1,15 @@
 #include "app/Tools/Duplicates/DuplicateGroupList.h"
 
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 
 #include <optional>
 #include <utility>
 
-#include "app/Style/Colors.h"
 #include "app/Tools/Duplicates/DuplicateGroupListModel.h"
 #include "app/Tools/Duplicates/DuplicateRowDelegate.h"
+#include "app/Widgets/RowKeyboard.h"
 
 namespace quillmere {
 
@@ -69,12 +67,7 @@ void DuplicateGroupList::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void DuplicateGroupList::keyPressEvent(QKeyEvent* event) {
-    // The desktop turns the menu key into a context menu event itself; Shift+F10 is ours to.
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
-        contextMenuEvent(&menu);
-        return;
-    }
+    if (RowKeyboard::opensMenu(*this, *event)) return;
     QListView::keyPressEvent(event);
 }
 
@@ -92,14 +85,7 @@ void DuplicateGroupList::focusInEvent(QFocusEvent* event) {
 
 void DuplicateGroupList::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
-    if (!hasFocus() || !currentIndex().isValid()) return;
-    // The current row framed in the accent: the rows draw no focus of their own.
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Colors::accent(palette()), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(
-        QRectF(visualRect(currentIndex()).adjusted(1, 1, -2, -2)).adjusted(0.5, 0.5, 0.5, 0.5), 3, 3);
+    RowKeyboard::frameCurrentRow(*this, visualRect(currentIndex()));
 }
 
 QItemSelectionModel::SelectionFlags DuplicateGroupList::selectionCommand(const QModelIndex&,
