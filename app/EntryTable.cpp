@@ -178,6 +178,17 @@ void EntryTable::focusInEvent(QFocusEvent* event) {
     // Tab into the table lands on a row, so Space and the menu key have one to act on.
     if (!currentIndex().isValid() && model_->rowCount() > 0)
         setCurrentIndex(model_->index(0, actionsColumn()));
+    viewport()->update();  // the frame of the current row shows
+}
+
+void EntryTable::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    viewport()->update();  // the frame of the current row goes
+}
+
+void EntryTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    viewport()->update();  // the frame spans whole rows, more than the two cells the view redraws
 }
 
 void EntryTable::paintEvent(QPaintEvent* event) {

@@ -30,6 +30,10 @@ HeaderStrip::HeaderStrip(QWidget* parent) : QWidget(parent) {
     search_->setFixedWidth(240);
     search_->setFont(Typography::font(TextStyle::Body));
     searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    // The field's symbol and its clear button read as buttons to screen readers: named.
+    searchIcon_->setText(QStringLiteral("Filtrer"));
+    if (auto* clear = search_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("Effacer le filtre"));
     updateColors();
     search_->hide();
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -75,6 +79,7 @@ void HeaderStrip::updateSearch() {
         return;
     }
     search_->setPlaceholderText(page_->searchPrompt());
+    search_->setAccessibleName(page_->searchPrompt());  // a placeholder is no name
     // Sending the page its own text back changes nothing.
     if (search_->text() != page_->searchText()) search_->setText(page_->searchText());
     search_->show();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAction>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -128,6 +131,9 @@ TEST_F(ContentViewTest, HeaderStripFollowsThePageTitleAndSearch) {
     view.setSelectedToolId(QStringLiteral("disk-usage"));
     EXPECT_EQ(field->placeholderText(), "Filtrer par nom");
     EXPECT_EQ(field->text(), "");
+    // Screen readers hear the field's purpose, and its symbol and clear button have names too.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), "Filtrer par nom");
+    for (QAction* action : field->actions()) EXPECT_FALSE(action->text().isEmpty());
     view.setSelectedToolId(QStringLiteral("duplicates"));
     EXPECT_EQ(field->text(), "photos") << "the rebuilt view shows what its model kept";
 

@@ -73,6 +73,7 @@ void DuplicateGroupList::keyPressEvent(QKeyEvent* event) {
 
 void DuplicateGroupList::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
+    viewport()->update();  // the frame of the current row shows
     // Tab into the list lands on the first copy, so Space and the menu key have one to act on.
     if (currentIndex().isValid()) return;
     for (int row = 0; row < model_->rowCount(); ++row) {
@@ -81,6 +82,16 @@ void DuplicateGroupList::focusInEvent(QFocusEvent* event) {
             break;
         }
     }
+}
+
+void DuplicateGroupList::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();  // the frame of the current row goes
+}
+
+void DuplicateGroupList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    viewport()->update();
 }
 
 void DuplicateGroupList::paintEvent(QPaintEvent* event) {
