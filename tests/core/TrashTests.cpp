@@ -192,22 +192,37 @@ TEST(Trash, RestoreComparesTheWholeRecordedPath) {
     });
 }
 
-TEST(Trash, PermanentRemovalStopsAtOtherMounts) {
+// Two folders holding a mounted volume: `holder` a memory file system at `inner` (a file "inside.txt"
+// in it), `binder` a bind mount of `outside` at `binder/bind`, each beside a file of its own.
+struct MountedFolders {
     TempDir temp;
-    temp.writeFile("holder/other.txt", "x");
-    const FilePath holder = temp / "holder";
-    const FilePath inner = temp.makeFolder("holder/mnt");
-    temp.writeFile("outside/keep.txt", "keep");
-    const FilePath outside = temp / "outside";
-    const FilePath binder = temp.makeFolder("binder/bind");
-    temp.writeFile("binder/loose.txt", "x");
+    FilePath holder, inner, outside, binder;
+
+    MountedFolders() {
+        temp.writeFile("holder/other.txt", "x");
+        holder = temp / "holder";
+        inner = temp.makeFolder("holder/mnt");
+        temp.writeFile("outside/keep.txt", "keep");
+        outside = temp / "outside";
+        binder = temp.makeFolder("binder/bind");
+        temp.writeFile("binder/loose.txt", "x");
+    }
+
+    // In the test's mount namespace; false where the system refuses.
+    bool mount() const {
+        if (!mountMemory(inner)) return false;
+        if (!(std::ofstream(inner.appending("inside.txt").bytes()) << "inside")) return false;
+        // A bind mount shows the same device: only the mount itself tells it apart.
+        return ::mount(outside.c_str(), binder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    }
+};
+
+TEST(Trash, PermanentRemovalStopsAtOtherMounts) {
+    MountedFolders folders;
+    const auto& [temp, holder, inner, outside, binder] = folders;
 
     expectInNamespace([&] {
-        if (!mountMemory(inner)) return quillmere::testing::refused;
-        CHILD_CHECK(std::ofstream(inner.appending("inside.txt").bytes()) << "inside");
-        // A bind mount shows the same device: only the mount itself tells it apart.
-        if (::mount(outside.c_str(), binder.c_str(), nullptr, MS_BIND, nullptr) != 0)
-            return quillmere::testing::refused;
+        if (!folders.mount()) return quillmere::testing::refused;
 
         auto below = FileRemover::remove({holder, binder.parent()}, true);
         CHILD_CHECK(below.removed.empty() && below.failures.size() == 2);
@@ -233,23 +248,13 @@ TEST(Trash, PermanentRemovalStopsAtOtherMounts) {
 // A folder that holds a mounted volume would carry it into the Trash, and a later emptying would
 // wipe it; a mount point cannot go either. Both stay, with the sentences permanent deletion uses.
 TEST(Trash, MountsStayOutOfTheTrash) {
-    TempDir temp;
+    MountedFolders folders;
+    const auto& [temp, holder, inner, outside, binder] = folders;
     const FilePath data = temp.makeFolder("data-home");
-    temp.writeFile("holder/other.txt", "x");
-    const FilePath holder = temp / "holder";
-    const FilePath inner = temp.makeFolder("holder/mnt");
-    temp.writeFile("outside/keep.txt", "keep");
-    const FilePath outside = temp / "outside";
-    const FilePath binder = temp.makeFolder("binder/bind");
-    temp.writeFile("binder/loose.txt", "x");
 
     expectInNamespace([&] {
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-        if (!mountMemory(inner)) return quillmere::testing::refused;
-        CHILD_CHECK(std::ofstream(inner.appending("inside.txt").bytes()) << "inside");
-        // A bind mount shows the same device: only the mount itself tells it apart.
-        if (::mount(outside.c_str(), binder.c_str(), nullptr, MS_BIND, nullptr) != 0)
-            return quillmere::testing::refused;
+        if (!folders.mount()) return quillmere::testing::refused;
 
         auto listed = [](const FilePath& path) {
             struct stat info {};
