@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/FileScanner.h"
@@ -172,7 +173,14 @@ TEST_F(FileScannerTest, ChildrenKnownAtOnceAreStepsOfTheirOwn) {
     const FilePath folder = temp / "p";
     FileScanner::directorySize(folder / "known");  // in SizeCache before the listing
     // Each snapshot is taken on the listing's own thread as soon as it is published, so every step
-    // shows (the wakeup may come late for the first few children only).
+    // shows. The listing waits for the wakeup before its first step: on a busy machine it could
+    // otherwise be over before the wakeup is set.
+    std::binary_semaphore wakeupSet{0};
+    auto seam = std::make_shared<FileScanner::testing::CompletionSeam>();
+    seam->beforeEach = [&wakeupSet, first = std::make_shared<bool>(true)](const Entry&) {
+        if (std::exchange(*first, false)) wakeupSet.acquire();
+    };
+    FileScanner::testing::setCompletionSeam(seam);
     Stream<ScanProgress> stream = FileScanner::directEntriesStream(folder, false);
     std::mutex mutex;
     std::vector<int64_t> completed;
@@ -181,10 +189,11 @@ TEST_F(FileScannerTest, ChildrenKnownAtOnceAreStepsOfTheirOwn) {
         std::lock_guard lock(mutex);
         while (auto snapshot = taken->tryNext()) completed.push_back(snapshot->completed);
     });
+    wakeupSet.release();
     while (!stream.isFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     waitForDetachedThreads();
     std::lock_guard lock(mutex);
-    ASSERT_GT(completed.size(), 10u);
+    ASSERT_EQ(completed.size(), 52u);
     EXPECT_EQ(completed.back(), 52);
     for (std::size_t i = 1; i < completed.size(); ++i) EXPECT_EQ(completed[i], completed[i - 1] + 1) << i;
 }
