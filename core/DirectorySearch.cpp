@@ -48,8 +48,6 @@ private:
     const std::function<void(const FilePath&)>& record_;
 };
 
-bool byLargerSize(const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; }
-
 Entry matchEntry(const FilePath& match, int64_t size) {
     Entry entry;
     entry.url = match;
@@ -177,7 +175,7 @@ std::vector<Entry> findDirectories(const std::set<std::string>& matching, const 
     entries.reserve(matches.size());
     for (std::size_t i = 0; i < matches.size(); ++i)
         entries.push_back(DirectorySearch::matchEntry(matches[i], sizes[i]));
-    std::stable_sort(entries.begin(), entries.end(), DirectorySearch::byLargerSize);
+    std::stable_sort(entries.begin(), entries.end(), FileScanner::byLargerSize);
     return entries;
 }
 

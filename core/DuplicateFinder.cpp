@@ -334,7 +334,7 @@ private:
         while (take(task)) {
             SizeClass& sizeClass = *classes_[task.sizeClass];
             // After a stop, the digests still queued are only counted down.
-            if (!stopped_.load(std::memory_order_relaxed)) digest(task, sizeClass);
+            if (!cancelled_.load(std::memory_order_relaxed)) digest(task, sizeClass);
             if (sizeClass.pending.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 advance(task.sizeClass, task.stage);
             if (outstanding_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
@@ -409,12 +409,12 @@ private:
     }
 
     bool cancelledNow() {
+        // The lock keeps the probe from being asked twice at once; cancelled_ is read without it.
         std::lock_guard lock(cancelMutex_);
-        if (!cancelled_ && isCancelled_ && isCancelled_()) {
-            cancelled_ = true;
-            stopped_.store(true, std::memory_order_relaxed);
+        if (!cancelled_.load(std::memory_order_relaxed) && isCancelled_ && isCancelled_()) {
+            cancelled_.store(true, std::memory_order_relaxed);
         }
-        return cancelled_;
+        return cancelled_.load(std::memory_order_relaxed);
     }
 
     void form(Stage stage, std::size_t sizeClass, std::size_t order, std::string id,
@@ -427,7 +427,7 @@ private:
     // Every digest of one size's stage is known (the thread that took the last one runs this):
     // forms the groups the stage settles and queues the next stage for the rest.
     void advance(std::size_t index, Stage stage) {
-        if (stopped_.load(std::memory_order_relaxed)) return;
+        if (cancelled_.load(std::memory_order_relaxed)) return;
         SizeClass& sizeClass = *classes_[index];
         const int64_t size = candidates_[sizeClass.first].size;
         std::size_t order = 0;
@@ -512,8 +512,7 @@ private:
     std::atomic<bool> failed_{false};  // a worker threw: the others stop taking work
     std::vector<Formed> formed_;
     std::mutex cancelMutex_;
-    bool cancelled_ = false;
-    std::atomic<bool> stopped_{false};  // cancelled_, read without the lock
+    std::atomic<bool> cancelled_{false};
 };
 
 // ---- Files seen through a mirroring mount --------------------------------------------------------

@@ -14,9 +14,10 @@
 // nothing or destroy the only data:
 // - one file reached by several paths (hard links, a bind-mounted alias: same st_dev and st_ino)
 //   counts once, under its first path in byte order;
-// - a file on a mount that may show another mount's files (an overlay, a FUSE mirror, a network
-//   or virtual-machine share: MirroringMounts) is a copy only of files on its own device, since
-//   it may be a file on another device seen a second time under a device and inode of its own;
+// - in a group whose copies lie on more than one device, the copies on a mount that may show
+//   another mount's files (an overlay, a FUSE mirror, a network or virtual-machine share:
+//   MirroringMounts) are left out, since one may be a file on another device seen a second time
+//   under a device and inode of its own; a group left with one copy is dropped;
 // - files inside trash folders of the freedesktop layout wherever they lie (this user's, another
 //   account's, a sandboxed application's, ".Trash", ".Trash-<uid>": TrashFolders) are not looked
 //   at, so a trashed copy can never stand in for the real one;

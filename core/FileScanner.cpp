@@ -1,10 +1,8 @@
 #include "core/FileScanner.h"
 
 #include <algorithm>
-#include <exception>
 #include <mutex>
 #include <stop_token>
-#include <thread>
 
 #include "core/DirectoryWalker.h"
 #include "core/ScanLaunch.h"
@@ -21,7 +19,7 @@ NodeInfo nodeInfoOf(const Walker::Info& read) {
     result.isSymlink = read.kind == Walker::Kind::Symlink;
     result.size = read.allocatedBytes;
     result.modifiedAt = read.modifiedAt;
-    if (read.kind != Walker::Kind::Unreadable) result.identity = FileIdentity{read.device, read.inode};
+    result.identity = FileIdentity{read.device, read.inode};  // unknown (zero) for an unreadable item
     return result;
 }
 
@@ -64,8 +62,6 @@ Walker::Options sizingOptions() {
     options.readInfo = true;
     return options;
 }
-
-bool byLargerSize(const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; }
 
 struct SeamSlot {
     std::mutex mutex;
@@ -260,35 +256,27 @@ std::vector<Entry> directEntries(const FilePath& of, bool useCache) {
     if (useCache) {
         if (auto cached = listingCache().get(folder)) return std::move(*cached);
     }
-    std::vector<Entry> result;
-    std::exception_ptr failure;  // thrown again on the caller's thread
-    std::thread worker([&] {
-        try {
-            setCurrentThreadPriority(ThreadPriority::UserInitiated);
-            const SizeCache::Generation generation = sizeCache().generation();
-            std::vector<bool> needsSizing;
-            if (auto children = readChildren(folder, needsSizing)) {
-                std::vector<FilePath> folders;
-                std::vector<std::size_t> slots;
-                for (std::size_t i = 0; i < children->size(); ++i) {
-                    if (!needsSizing[i]) continue;
-                    folders.push_back((*children)[i].url);
-                    slots.push_back(i);
-                }
-                sizeDirectories(folders, [&](std::size_t index, int64_t size) {
-                    (*children)[slots[index]].sizeBytes = size;
-                });
-                result = std::move(*children);
+    return runScanAndWait(ThreadPriority::UserInitiated, {}, [folder](std::stop_token) {
+        std::vector<Entry> result;
+        const SizeCache::Generation generation = sizeCache().generation();
+        std::vector<bool> needsSizing;
+        if (auto children = readChildren(folder, needsSizing)) {
+            std::vector<FilePath> folders;
+            std::vector<std::size_t> slots;
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                if (!needsSizing[i]) continue;
+                folders.push_back((*children)[i].url);
+                slots.push_back(i);
             }
-            std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order
-            if (sizeCache().generation() == generation) listingCache().set(result, folder);
-        } catch (...) {
-            failure = std::current_exception();
+            sizeDirectories(folders, [&](std::size_t index, int64_t size) {
+                (*children)[slots[index]].sizeBytes = size;
+            });
+            result = std::move(*children);
         }
+        std::stable_sort(result.begin(), result.end(), byLargerSize);  // equal sizes keep listing order
+        if (sizeCache().generation() == generation) listingCache().set(result, folder);
+        return result;
     });
-    worker.join();
-    if (failure) std::rethrow_exception(failure);
-    return result;
 }
 
 void invalidateCache(const FilePath& folder) {

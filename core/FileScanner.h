@@ -117,6 +117,10 @@ SizeCache& sizeCache();
 // SizeCache), the item's own size otherwise.
 Entry makeEntry(const FilePath& url, const NodeInfo& info);
 
+// The order of every list of entries: largest first (used with a stable sort, so equal sizes keep
+// the order they came in).
+inline bool byLargerSize(const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; }
+
 // Entries a sizing scan gathers in completion order, handed out as snapshots sorted largest first
 // (equal sizes in completion order): (entries so far, their count, total, isDiscovering false).
 // Safe from any thread. Adding never waits for a snapshot: the sizing threads append under a lock

@@ -28,8 +28,7 @@ void offer(BoundedTopHeap& heap, const Walker::Item& item) {
     entry.url = item.path();
     entry.name = std::string(item.name());
     entry.sizeBytes = size;
-    if (item.kind() != Walker::Kind::Unreadable)
-        entry.identity = FileIdentity{item.info().device, item.info().inode};
+    entry.identity = FileIdentity{item.info().device, item.info().inode};  // zero when unreadable
     heap.offer(std::move(entry));  // a file: no directory, no date read
 }
 

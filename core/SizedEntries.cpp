@@ -8,12 +8,6 @@
 
 namespace quillmere::FileScanner {
 
-namespace {
-
-bool byLargerSize(const Entry& a, const Entry& b) { return a.sizeBytes > b.sizeBytes; }
-
-}  // namespace
-
 int64_t SizedEntries::add(Entry entry) {
     std::lock_guard lock(arrivalsMutex_);
     arrivals_.push_back(std::move(entry));
