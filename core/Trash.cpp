@@ -582,6 +582,7 @@ std::optional<std::string> decodePath(std::string_view text) {
     }
     return bytes;
 }
+
 FilePath moveToTrash(const FilePath& item) {
     const ItemLocation where = ItemLocation::of(item);
     ParentFolders folders;
