@@ -64,6 +64,10 @@ public:
     // The last context menu opened, while it is open.
     QMenu* contextMenu() const { return menu_; }
 
+public slots:
+    // A selection here is a tick: select all (Ctrl+A) would flip every tick box at once.
+    void selectAll() override {}
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

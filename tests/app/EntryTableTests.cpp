@@ -256,6 +256,9 @@ TEST_F(EntryTableTest, TickBoxesAndMenusAnswerScreenReadersAndTheKeyboard) {
     table_->setCurrentIndex(table_->model()->index(rowOf("photos"), 2));  // the size column
     QTest::keyClick(table_.get(), Qt::Key_Space);
     EXPECT_EQ(selection_.paths(), SelectionSet::Paths{FilePath("/root/photos")});
+    // Select all is no way to tick: it would flip every tick box at once.
+    QTest::keyClick(table_.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selection_.paths(), SelectionSet::Paths{FilePath("/root/photos")});
     QTest::keyClick(table_.get(), Qt::Key_Space);
     EXPECT_EQ(selection_.size(), 0u);
 

@@ -34,6 +34,10 @@ public:
     // A copy row's tick box, in viewport coordinates.
     QRect checkboxRect(const QModelIndex& index) const;
 
+public slots:
+    // A selection here is a tick: select all (Ctrl+A) would flip every tick box at once.
+    void selectAll() override {}
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

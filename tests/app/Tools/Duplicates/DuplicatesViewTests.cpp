@@ -303,6 +303,10 @@ TEST_F(DuplicatesViewTest, CopiesAnswerScreenReadersAndTheKeyboard) {
     accessible->tableInterface()->cellAt(row, 0)->actionInterface()->doAction(
         QAccessibleActionInterface::toggleAction());
     EXPECT_FALSE(view().selection().contains(group.entries[1].url));
+    // Select all would tick every copy of every group: it ticks nothing.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view().selection().size(), 0u);
 
     list->setCurrentIndex(rows()->index(row));
     QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
