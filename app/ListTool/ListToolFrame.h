@@ -151,9 +151,7 @@ protected:
     // A control of the tool's own in the toolbar; Tab reaches the toolbar in the order it shows. A
     // ToolbarButton shows its symbol only in a narrow row after the shared buttons do.
     void addToolbarControl(QWidget* control, ToolbarPlace place = ToolbarPlace::afterStop);
-    ToolbarButton* stopButton() const { return stop_; }
     ExportButton* exportButton() const { return export_; }
-    ElidedLabel* countLabel() const { return count_; }
 
     // The content shown while the scan has listed nothing, in place of the ScanningView.
     void setScanningContent(QWidget* scanning);
@@ -240,7 +238,6 @@ private:
     Row notice_;
     Row selection_;
     StatusBanner* banner_;
-    std::optional<QString> message_;
     StatusBanner::Undo undo_;
     std::optional<DeletionBatch::Progress> deletion_;
     QStackedWidget* content_;

@@ -131,7 +131,7 @@ void FolderNavigatorViewModel::cancelScan() {
 void FolderNavigatorViewModel::deleteSelected(const std::unordered_set<FilePath>& urls, bool permanently) {
     if (batch_->isRunning() || !currentURL_) return;
     startDeletion(
-        *batch_, entries_, urls, permanently, rootURL_, nullptr, [this] { return entries_; },
+        *batch_, entries_, urls, permanently, rootURL_, opener_.batchAccess(), [this] { return entries_; },
         [this, listing = listingNumber_, folder = *currentURL_](DeletionOutcome outcome) {
             finishDeletion(std::move(outcome), listing, folder);
         });
@@ -157,7 +157,7 @@ void FolderNavigatorViewModel::undoDeletion() {
     UndoableDeletion record = std::move(*undoable_);
     setUndoable(std::nullopt);
     startRestore(
-        *batch_, entries_, std::move(record), nullptr, [this] { return entries_; },
+        *batch_, entries_, std::move(record), opener_.batchAccess(), [this] { return entries_; },
         [this, listing = listingNumber_, folder = *currentURL_](RestoreOutcome outcome) {
             finishRestore(std::move(outcome), listing, folder);
         });

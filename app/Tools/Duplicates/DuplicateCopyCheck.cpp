@@ -60,7 +60,7 @@ Plan plan(const std::vector<DuplicateGroup>& groups, const std::unordered_set<Fi
             });
         for (const auto& [copy, identity] : going) {
             if (keepsACopy) {
-                result.toRemove.push_back(copy->url);
+                result.toRemove.push_back(FileRemover::RemovalTarget::of(*copy));
             } else {
                 result.refused.push_back({copy->url, noIntactCopyMessage});
             }

@@ -25,7 +25,8 @@ inline constexpr const char* noIntactCopyMessage =
     "Aucune autre copie intacte de ce fichier ne resterait : il n'a pas été supprimé.";
 
 struct Plan {
-    std::vector<FilePath> toRemove;             // group order, then order within each group
+    // The copies that may go, as the search listed them: group order, then order within each group.
+    std::vector<FileRemover::RemovalTarget> toRemove;
     std::vector<FileRemover::Failure> refused;  // the copies left in place, same order
 };
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "app/ListTool/ChangeOnly.h"
@@ -214,18 +213,10 @@ void DuplicatesViewModel::deleteSelected(const std::unordered_set<FilePath>& url
         [state, permanently, options, access = opener_.batchAccess()](const DeletionBatch::Report& report) {
             // The check reads every copy again: on the batch's thread too.
             const DuplicateCopyCheck::Plan plan = DuplicateCopyCheck::plan(state->previous, state->urls);
-            std::unordered_map<FilePath, const Entry*> listed;
-            for (const DuplicateGroup& group : state->previous) {
-                for (const Entry& copy : group.entries) listed.emplace(copy.url, &copy);
-            }
-            std::vector<FileRemover::RemovalTarget> items;
-            items.reserve(plan.toRemove.size());
-            for (const FilePath& path : plan.toRemove)
-                items.push_back(FileRemover::RemovalTarget::of(*listed.at(path)));
             FileRemover::RemovalOptions reporting = options;
             const std::size_t refused = plan.refused.size();
             reporting.progress = [&report, refused](std::size_t handled) { report(refused + handled); };
-            state->result = FileRemover::remove(items, permanently, reporting);
+            state->result = FileRemover::remove(plan.toRemove, permanently, reporting);
             state->result.failures.insert(state->result.failures.end(), plan.refused.begin(),
                                           plan.refused.end());
         },

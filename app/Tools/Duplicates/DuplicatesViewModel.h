@@ -30,10 +30,11 @@ namespace quillmere {
 // end. Deletions go through FileRemover directly, and the undo record is the list of groups as it
 // was before the deletion.
 //
-// Before anything is removed, every copy is checked against what the search saw (size and
-// modification time), and so is a copy that stays: a file changed since the search, or a copy
-// whose group would keep no intact copy, is left in place and counted as a failure. Only a group
-// whose every copy is asked for may lose them all.
+// Before anything is removed, every copy is checked against what the search saw (device, inode,
+// size and modification time), and so is a copy that stays: a file changed since the search, or a
+// copy whose group would keep no intact copy (outside a trash, when the group has one outside), is
+// left in place and counted as a failure. Only a group whose every copy is asked for may lose them
+// all (DuplicateCopyCheck).
 //
 // A deletion (the check included) or an undo is one DeletionBatch: it ends at once, or runs on off
 // the main thread while deletionProgress() tells how far it got, and no other is taken meanwhile.

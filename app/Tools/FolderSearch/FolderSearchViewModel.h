@@ -26,9 +26,6 @@ public:
     // Replaces where searches come from; the next search uses it.
     void setStreamSource(StreamSource source);
 
-    // The folder names the next search looks for.
-    const std::set<std::string>& searchedNames() const { return searchedNames_; }
-
 protected:
     FolderSearchViewModel(std::set<std::string> searchedNames, QObject* parent);
 
