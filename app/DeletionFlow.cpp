@@ -92,13 +92,10 @@ DeletionDone removeAsked(const Asked& asked, FileRemover::RemovalOptions options
     FileRemover::RemovalResult result = FileRemover::remove(targets, asked.permanently, options);
 
     const PathViews removed = viewsOf(result.removed);
-    PathViews askedPaths;
-    askedPaths.reserve(asked.positions.size());
-    for (std::size_t position : asked.positions) askedPaths.insert(list[position].url.bytes());
     DeletionDone done;
-    // Gone: removed itself, or asked for and inside a removed folder.
+    // Gone: removed itself, or asked for (`seen` holds every path asked) and inside a removed folder.
     const auto withFolder = [&](std::string_view path) {
-        return !removed.contains(path) && askedPaths.contains(path) && insideAny(path, removed);
+        return !removed.contains(path) && seen.contains(path) && insideAny(path, removed);
     };
     done.outcome.entries.reserve(list.size());
     for (const Entry& entry : list) {
@@ -243,7 +240,7 @@ bool startDeletion(DeletionBatch& batch, SharedEntries list, const std::unordere
         DeletionDone done;
     };
     auto state = std::make_shared<State>(State{std::move(*asked), {}});
-    batch.start(
+    return batch.start(
         kind, total,
         [state, scope, access = std::move(access)](const DeletionBatch::Report& report) {
             FileRemover::RemovalOptions options;
@@ -255,7 +252,6 @@ bool startDeletion(DeletionBatch& batch, SharedEntries list, const std::unordere
             finish(fitted(std::move(state->done), state->asked.list, current()));
         },
         askedAt);
-    return true;
 }
 
 void startRestore(DeletionBatch& batch, SharedEntries list, UndoableDeletion record,

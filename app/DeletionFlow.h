@@ -71,7 +71,7 @@ using CurrentEntries = std::function<SharedEntries()>;
 // outcome for `current()`, the list as it is by then: at no cost when it is still `list`;
 // otherwise the entries of removed items leave it (the restored entries join it) and the rest
 // stays as it is. startDeletion() is false, and nothing starts, when no entry of `list` has one
-// of the paths.
+// of the paths or when another batch runs.
 bool startDeletion(DeletionBatch& batch, SharedEntries list, const std::unordered_set<FilePath>& urls,
                    bool permanently, const std::optional<FilePath>& scope,
                    std::shared_ptr<FolderAccessScope> access, CurrentEntries current,

@@ -54,7 +54,6 @@ public:
 
     EntryTableModel* entryModel() const { return model_; }
     const EntryActions& actions() const { return actions_; }
-    void setActions(EntryActions actions) { actions_ = std::move(actions); }
     // See EntryActions::canDelete.
     void setCanDelete(std::function<bool()> canDelete) { actions_.canDelete = std::move(canDelete); }
 

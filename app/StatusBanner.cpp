@@ -61,14 +61,28 @@ QString StatusBanner::message() const { return message_->text(); }
 
 void StatusBanner::setMessage(const QString& message, Undo onUndo) {
     const bool changed = message != message_->text();
-    message_->setText(message);
-    if (changed && !message.isEmpty()) {
-        // Read out as it comes, as screen readers read an alert.
-        QAccessibleEvent announced(this, QAccessible::Alert);
-        QAccessible::updateAccessibility(&announced);
-    }
+    display(message, std::move(onUndo));
+    showsProgress_ = false;
+    if (changed && !message.isEmpty()) announce();
+}
+
+void StatusBanner::showProgress(const QString& text) {
+    const bool first = !showsProgress_;
+    display(text, {});
+    showsProgress_ = true;
+    if (first && !text.isEmpty()) announce();
+}
+
+void StatusBanner::display(const QString& text, Undo onUndo) {
+    message_->setText(text);
     onUndo_ = std::move(onUndo);
     undo_->setVisible(static_cast<bool>(onUndo_));
+}
+
+void StatusBanner::announce() {
+    // Read out as it comes, as screen readers read an alert.
+    QAccessibleEvent announced(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announced);
 }
 
 void StatusBanner::changeEvent(QEvent* event) {

@@ -25,6 +25,9 @@ public:
     QString message() const;
     // Without an action the banner has no "Annuler" link.
     void setMessage(const QString& message, Undo onUndo = {});
+    // A count that moves while a batch runs: shown as a message without "Annuler", but announced to
+    // screen readers only when it first shows, not at each new count.
+    void showProgress(const QString& text);
     bool offersUndo() const { return static_cast<bool>(onUndo_); }
 
     ElidedLabel* messageLabel() const { return message_; }
@@ -34,6 +37,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void display(const QString& text, Undo onUndo);
+    void announce();
     void updateColors();
     void keepHeightWithoutUndo();
 
@@ -41,6 +46,7 @@ private:
     ElidedLabel* message_ = nullptr;
     LinkButton* undo_ = nullptr;
     Undo onUndo_;
+    bool showsProgress_ = false;
 };
 
 }  // namespace quillmere

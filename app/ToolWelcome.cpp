@@ -253,7 +253,10 @@ ToolWelcome::ToolWelcome(const QString& icon, const QString& title, const QStrin
 
 void ToolWelcome::setRecents(std::vector<FilePath> recents) {
     if (recents_) {
-        delete recents_;  // its rows with it
+        // Its rows go with it, later: a click on one of them may be what brought the new list.
+        body_->removeWidget(recents_);
+        recents_->hide();
+        recents_->deleteLater();
         recents_ = nullptr;
         recentsTitle_ = nullptr;
         rows_.clear();

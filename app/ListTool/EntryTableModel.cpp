@@ -205,15 +205,14 @@ QString EntryTableModel::rowName(int row) const {
     return DisplayText::of(entry.url);
 }
 
-bool EntryTableModel::toggleTick(int row) {
-    if (!selection_ || row < 0 || row >= rowCount()) return false;
+void EntryTableModel::toggleTick(int row) {
+    if (!selection_ || row < 0 || row >= rowCount()) return;
     const FilePath& url = entryAt(row).url;
     if (selection_->contains(url)) {
         selection_->remove(url);
     } else {
         selection_->insert(url);
     }
-    return true;
 }
 
 }  // namespace quillmere

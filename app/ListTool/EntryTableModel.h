@@ -99,8 +99,8 @@ public:
 
     // The text of the row's first label column (the name or path it shows).
     QString rowName(int row) const;
-    // Ticks the row, or unticks it; false without a tick set or such a row.
-    bool toggleTick(int row);
+    // Ticks the row, or unticks it; nothing without a tick set or such a row.
+    void toggleTick(int row);
 
 private:
     void resort();

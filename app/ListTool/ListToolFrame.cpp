@@ -232,8 +232,6 @@ bool ListToolFrame::isProgressVisible() const { return !progress_.holder->isHidd
 void ListToolFrame::setStatus(const std::optional<QString>& message, StatusBanner::Undo onUndo) {
     if (failure_ && message != failedOver_) failure_.reset();  // a newer outcome
     modelMessage_ = message;
-    message_ = message;
-    if (failure_) message_ = message ? *failure_ + QLatin1Char(' ') + *message : *failure_;
     undo_ = std::move(onUndo);
     showBanner();
 }
@@ -272,12 +270,15 @@ QString ListToolFrame::progressText(const DeletionBatch::Progress& progress) {
 }
 
 void ListToolFrame::showBanner() {
+    // A failed export is told ahead of the model's message.
+    std::optional<QString> message = modelMessage_;
+    if (failure_) message = modelMessage_ ? *failure_ + QLatin1Char(' ') + *modelMessage_ : *failure_;
     if (deletion_) {
-        banner_->setMessage(progressText(*deletion_));
-    } else if (message_) {
-        banner_->setMessage(*message_, undo_);
+        banner_->showProgress(progressText(*deletion_));
+    } else if (message) {
+        banner_->setMessage(*message, undo_);
     }
-    setRowVisible(bannerRow_, deletion_.has_value() || message_.has_value());
+    setRowVisible(bannerRow_, deletion_.has_value() || message.has_value());
 }
 
 bool ListToolFrame::isStatusVisible() const { return !bannerRow_.holder->isHidden(); }

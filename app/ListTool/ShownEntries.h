@@ -9,7 +9,7 @@ namespace quillmere {
 // The list a view shows of its model: the model's own list while no filter is typed, so that a
 // list of 100,000 entries is not copied on every turn; the filtered copy otherwise.
 //
-//     const ShownEntries shown(model_);
+//     ShownEntries shown(model_);
 //     listSelection().syncBar(loaded, shown.list());
 //     if (table_->entries() != shown.list()) table_->setEntries(std::move(shown).take());
 class ShownEntries {

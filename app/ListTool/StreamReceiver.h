@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "core/ParallelFor.h"
@@ -154,13 +155,18 @@ private:
             std::lock_guard lock(build_->mutex);
             build_->running = true;
         }
-        startDetachedThread(ThreadPriority::UserInitiated, [build = build_, stream = stream_, this] {
+        auto buildOne = [build = build_, stream = stream_, this] {
             std::optional<T> value = stream.tryNext();  // the stream's builder runs here
             std::lock_guard lock(build->mutex);
             build->running = false;
             build->built = std::move(value);
             if (!build->receiverGone) scheduleDrain();
-        });
+        };
+        try {
+            startDetachedThread(ThreadPriority::UserInitiated, buildOne);
+        } catch (const std::system_error&) {
+            buildOne();  // no thread to be had: built here, late rather than never
+        }
     }
 
     Stream<T> stream_;

@@ -113,17 +113,17 @@ QColor readable(const QColor& color, const QColor& background, double minimumRat
     const bool darken = luminance(background) > 0.18;
     QColor step = opaque.toHsl();
     for (int i = 0; i < 100 && contrast(step, background) < minimumRatio; ++i) {
-        const float lightness = step.hslSaturationF() < 0 ? 0 : step.lightnessF();
         step.setHslF(std::max(0.0f, step.hslHueF()), step.hslSaturationF(),
-                     std::clamp(lightness + (darken ? -0.01f : 0.01f), 0.0f, 1.0f));
+                     std::clamp(step.lightnessF() + (darken ? -0.01f : 0.01f), 0.0f, 1.0f));
     }
     return step.toRgb();
 }
 
 QColor readable(const QColor& color, const QPalette& palette, double minimumRatio) {
     QColor result = color;
-    // Each pass may only move further from every background of the same side, so one round
-    // over them settles it; a second keeps a later step from undoing an earlier one.
+    // Over backgrounds of one side (all light or all dark) each pass only moves further from all of
+    // them and one round settles it; the second is for a palette with backgrounds on both sides,
+    // where a later pass may undo an earlier one.
     for (int round = 0; round < 2; ++round) {
         for (QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase, QPalette::Window}) {
             result = readable(result, palette.color(QPalette::Active, role), minimumRatio);

@@ -47,9 +47,9 @@ int ToolbarLayout::indexOf(Group group, const QWidget* widget) const {
     return -1;
 }
 
-void ToolbarLayout::setGivesWayFirst(QWidget* button, bool first) {
+void ToolbarLayout::setGivesWayFirst(QWidget* button) {
     for (Item& item : items_) {
-        if (item.item->widget() == button) item.givesWayFirst = first;
+        if (item.item->widget() == button) item.givesWayFirst = true;
     }
     invalidate();
 }

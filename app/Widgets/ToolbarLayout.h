@@ -36,7 +36,7 @@ public:
     void setCount(ElidedLabel* count) { count_ = count; }
     void setCountShortest(const QString& text);
     // A button that shows its symbol only before the others do.
-    void setGivesWayFirst(QWidget* button, bool first = true);
+    void setGivesWayFirst(QWidget* button);
 
     // The widgets left to right, both groups.
     std::vector<QWidget*> widgets() const;

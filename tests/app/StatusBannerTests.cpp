@@ -48,6 +48,22 @@ TEST_F(StatusBannerTest, ScreenReadersGetTheWholeMessage) {
     EXPECT_EQ(label->text(QAccessible::Name), "Statut");
 }
 
+// A batch's moving count is shown without "Annuler" (announced once, when it first shows); the
+// message that ends it brings the link back.
+TEST_F(StatusBannerTest, AMovingCountGivesWayToTheMessageThatEndsIt) {
+    StatusBanner banner(QStringLiteral("1 élément(s) · 3 Ko mis à la corbeille."), [] {});
+    banner.resize(600, 40);
+    banner.show();
+    banner.showProgress(QStringLiteral("Mise à la corbeille… 1 sur 3"));
+    banner.showProgress(QStringLiteral("Mise à la corbeille… 2 sur 3"));
+    EXPECT_EQ(banner.message(), "Mise à la corbeille… 2 sur 3");
+    EXPECT_FALSE(banner.offersUndo());
+    EXPECT_FALSE(banner.undoButton()->isVisible());
+    banner.setMessage(QStringLiteral("3 élément(s) · 12 Ko mis à la corbeille."), [] {});
+    EXPECT_EQ(banner.message(), "3 élément(s) · 12 Ko mis à la corbeille.");
+    EXPECT_TRUE(banner.undoButton()->isVisible());
+}
+
 TEST_F(StatusBannerTest, OffersAnnulerOnlyWithAnUndoAction) {
     StatusBanner plain(QStringLiteral("2 élément(s) · 3 Mo supprimé(s) définitivement."));
     plain.resize(600, 40);
