@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -69,6 +70,18 @@ std::optional<T> lastValue(const Stream<T>& stream) {
 
 // An absolute, standardized path for a command-line argument (relative to the working directory).
 FilePath absolutePath(const std::string& argument);
+
+// The names of a comma-separated argument ("a,b,c"), empty names left out.
+std::set<std::string> commaSeparated(const std::string& list);
+
+// Prints "KEY<TAB>VALUE" on standard error, the value with three decimals: the figures that
+// bench/compare reads.
+void printMeasure(const char* key, double value);
+
+// A duration in milliseconds, as the measures are printed.
+inline double milliseconds(std::chrono::steady_clock::duration elapsed) {
+    return std::chrono::duration<double, std::milli>(elapsed).count();
+}
 
 // Buffered raw-byte output on standard output (names are written as their bytes).
 class Output {

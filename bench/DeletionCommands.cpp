@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,20 +17,13 @@
 
 #include "bench/BenchCommand.h"
 #include "core/FileRemover.h"
+#include "core/FileScanner.h"
 
 namespace quillmere::bench {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void printMilliseconds(const char* key, Clock::duration elapsed) {
-    char text[64];
-    const double ms = std::chrono::duration<double, std::milli>(elapsed).count();
-    auto [end, error] = std::to_chars(text, text + sizeof text, ms, std::chars_format::fixed, 3);
-    (void)error;
-    std::fprintf(stderr, "%s\t%.*s\n", key, static_cast<int>(end - text), text);
-}
 
 // The paths of a file that lists them separated by NUL bytes.
 std::vector<FilePath> readList(const std::string& file) {
@@ -53,13 +45,8 @@ std::vector<FileRemover::RemovalTarget> targetsOf(const std::vector<FilePath>& p
     std::vector<FileRemover::RemovalTarget> targets;
     targets.reserve(paths.size());
     for (const FilePath& path : paths) {
-        struct stat info {};
-        FileRemover::RemovalTarget target{path, false, {}};
-        if (::lstat(path.c_str(), &info) == 0) {
-            target.isDirectory = S_ISDIR(info.st_mode);
-            target.identity = FileIdentity{info.st_dev, info.st_ino};
-        }
-        targets.push_back(std::move(target));
+        const FileScanner::NodeInfo info = FileScanner::info(path);
+        targets.push_back({path, info.isDirectory, info.identity});
     }
     return targets;
 }
@@ -108,8 +95,8 @@ int trashRestore(const Invocation& invocation) {
         trashed = FileRemover::remove(head, false, options);
         const auto middle = Clock::now();
         FileRemover::RemovalResult second = FileRemover::remove(tail, false, options);
-        printMilliseconds("trash_first_ms", middle - start);
-        printMilliseconds("trash_second_ms", Clock::now() - middle);
+        printMeasure("trash_first_ms", milliseconds(middle - start));
+        printMeasure("trash_second_ms", milliseconds(Clock::now() - middle));
         for (auto& url : second.removed) trashed.removed.push_back(std::move(url));
         for (auto& failure : second.failures) trashed.failures.push_back(std::move(failure));
         for (auto& item : second.trashed) trashed.trashed.push_back(std::move(item));
@@ -119,8 +106,8 @@ int trashRestore(const Invocation& invocation) {
     const auto middle = Clock::now();
     const FileRemover::RemovalResult restored = FileRemover::restore(trashed.trashed, {});
     const auto end = Clock::now();
-    printMilliseconds("trash_ms", middle - start);
-    printMilliseconds("restore_ms", end - middle);
+    printMeasure("trash_ms", milliseconds(middle - start));
+    printMeasure("restore_ms", milliseconds(end - middle));
     reportElapsed(end - start);
     const bool trashedAll = report("trashed", trashed);
     const bool restoredAll = report("restored", restored);
@@ -165,8 +152,8 @@ int renameLoop(const Invocation& invocation) {
         }
     }
     const auto end = Clock::now();
-    printMilliseconds("there_ms", middle - start);
-    printMilliseconds("back_ms", end - middle);
+    printMeasure("there_ms", milliseconds(middle - start));
+    printMeasure("back_ms", milliseconds(end - middle));
     reportElapsed(end - start);
     return 0;
 }

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/BenchCommand.h"
+#include "core/FileDescriptor.h"
 #include "core/ParallelFor.h"
 
 namespace quillmere::bench {
@@ -39,19 +40,12 @@ namespace {
 
 enum class FloorMode { Walk, Stat, Dirs };
 
-// An open folder, closed once the last of its children waiting to be opened has been opened.
-struct OpenFolder {
-    explicit OpenFolder(int descriptor) : fd(descriptor) {}
-    ~OpenFolder() { ::close(fd); }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    int fd;
-};
-
 struct PendingFolder {
-    std::shared_ptr<OpenFolder> parent;  // null for the root
-    std::string name;                    // the root's path for the root
-    bool sized = false;                  // inside a match (Dirs) or everywhere (Stat)
+    // The open parent, closed once the last of its children waiting to be opened has been opened;
+    // null for the root.
+    std::shared_ptr<const FileDescriptor> parent;
+    std::string name;    // the root's path for the root
+    bool sized = false;  // inside a match (Dirs) or everywhere (Stat)
 };
 
 class FloorWalk {
@@ -109,12 +103,12 @@ private:
                 stack_.pop_back();
                 ++busy_;
             }
-            const int at = folder.parent ? folder.parent->fd : AT_FDCWD;
+            const int at = folder.parent ? folder.parent->get() : AT_FDCWD;
             const int fd = ::openat(at, folder.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             folder.parent.reset();
             if (fd >= 0) {
                 ++folders;
-                auto open = std::make_shared<OpenFolder>(fd);
+                auto open = std::make_shared<const FileDescriptor>(fd);
                 for (;;) {
                     const long read = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
                     if (read <= 0) break;
@@ -187,12 +181,7 @@ int floorWalk(const Invocation& invocation) {
         chosen = FloorMode::Stat;
     } else if (mode == "dirs" && arguments.size() == 3) {
         chosen = FloorMode::Dirs;
-        const std::string& list = arguments[2];
-        for (std::size_t start = 0; start <= list.size();) {
-            const std::size_t comma = std::min(list.find(',', start), list.size());
-            if (comma > start) names.insert(list.substr(start, comma - start));
-            start = comma + 1;
-        }
+        names = commaSeparated(arguments[2]);
     } else {
         std::fprintf(stderr, "expected FOLDER walk|stat|dirs [NAME,...]\n");
         return 2;

@@ -1,7 +1,7 @@
 // quillmere-bench: a developer tool that runs one core scan to its end over a folder and prints
 // the result in a stable text form, for timing against peer tools (bench/compare).
 //
-//   quillmere-bench [--time] [--memory] COMMAND ARGUMENTS...
+//   quillmere-bench [--time] [--memory] [--pace MS] COMMAND ARGUMENTS...
 //
 // --time prints "elapsed_ms<TAB>N" on standard error, --memory "peak_rss_kb<TAB>N"; --pace MS makes
 // the streaming commands take at most one snapshot every MS milliseconds (0, the default: every one).
@@ -9,9 +9,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "bench/BenchCommand.h"
@@ -40,6 +42,23 @@ FilePath absolutePath(const std::string& argument) {
     while (::getcwd(cwd.data(), cwd.size()) == nullptr) cwd.resize(cwd.size() * 2);
     cwd.resize(cwd.find('\0'));
     return FilePath(cwd).appending(argument).standardized();
+}
+
+std::set<std::string> commaSeparated(const std::string& list) {
+    std::set<std::string> names;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start) names.insert(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return names;
+}
+
+void printMeasure(const char* key, double value) {
+    char text[64];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    (void)error;
+    std::fprintf(stderr, "%s\t%.*s\n", key, static_cast<int>(end - text), text);
 }
 
 Output::~Output() { flush(); }
@@ -73,13 +92,6 @@ void printUsage() {
         std::fprintf(stderr, "  %.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
                      static_cast<int>(command.usage.size()), command.usage.data());
     }
-}
-
-void printMeasure(const char* key, double value) {
-    char text[64];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    (void)error;
-    std::fprintf(stderr, "%s\t%.*s\n", key, static_cast<int>(end - text), text);
 }
 
 }  // namespace
@@ -122,7 +134,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const int status = command->run(invocation);
     const auto elapsed = reportedElapsed().value_or(std::chrono::steady_clock::now() - start);
-    if (time) printMeasure("elapsed_ms", std::chrono::duration<double, std::milli>(elapsed).count());
+    if (time) printMeasure("elapsed_ms", milliseconds(elapsed));
     if (memory) {
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);

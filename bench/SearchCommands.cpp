@@ -32,14 +32,7 @@ int dirs(const Invocation& invocation) {
         std::fprintf(stderr, "expected FOLDER NAME[,NAME...]\n");
         return 2;
     }
-    std::set<std::string> names;
-    const std::string& list = invocation.arguments[1];
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t comma = std::min(list.find(',', start), list.size());
-        if (comma > start) names.insert(list.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return search(absolutePath(invocation.arguments[0]), names);
+    return search(absolutePath(invocation.arguments[0]), commaSeparated(invocation.arguments[1]));
 }
 
 // Prints every node_modules folder below FOLDER, "SIZE<TAB>PATH" largest first.

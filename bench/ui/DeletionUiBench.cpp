@@ -40,7 +40,7 @@ int trashAllAndUndo(const UiInvocation& invocation, ListToolViewModel& model, Se
     printReport(trash);
     std::printf("ticked\t%zu\nleft\t%zu\nmessage\t%s\n", ticked, model.entries().size(),
                 qPrintable(model.statusMessage().value_or(QString())));
-    if (!model.undoable()) {
+    if (!model.canUndo()) {
         std::fprintf(stderr, "nothing to undo\n");
         return 1;
     }
